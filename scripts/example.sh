@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Build the tools and run them on the bundled example: convert the tile sheet, then open the map editor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target gfxcut mapedit
+
+echo "== gfxcut: examples/tiles.bmp cut by examples/tiles.cut into build/tiles.bin"
+build/bin/gfxcut -m 0 examples/tiles.bmp build/tiles.bin < examples/tiles.cut
+echo "wrote $(stat -c %s build/tiles.bin) bytes; the first of them:"
+od -A d -t x1 build/tiles.bin | head -n 4
+
+echo "== mapedit: examples/forest.til on a copy of its map, build/forest.map (close the window to save)"
+cp examples/forest.map build/forest.map
+if build/bin/mapedit examples/forest.dib examples/forest.til build/forest.map; then
+    echo "mapedit closed; the map is in build/forest.map"
+elif [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "(mapedit needs a display: run this on a desktop, or under xvfb-run to try it headless)"
+else
+    exit 1
+fi
