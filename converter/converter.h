@@ -1,0 +1,86 @@
+// gfxcut's settings, its fixed buffers and the operations of a run: argument scan, packing, cut script.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The fixed sizes of the converter's storage; the input is checked against them.
+constexpr int packedPictureRows = 1024;
+constexpr int packedRowBytes = 256;
+constexpr int outputBufferSize = 65536;
+
+constexpr const char* usageLine =
+    "syntax: GFXCUT [-a] [-m MODE] [-x MULX] [-y MULY] source.dib target.bin < script.txt";
+
+struct ConverterSettings {
+    std::int32_t mode = 0;            // -m: 0 packs two pixels a byte, 1 four, 2 eight
+    std::int32_t MULX = 2;            // -x: bytes of a packed row per horizontal script unit
+    std::int32_t MULY = 2;            // -y: picture rows per vertical script unit
+    bool appendOutput = false;        // -a: append to the target instead of replacing it
+    const char* sourcePath = nullptr; // first positional argument
+    const char* targetPath = nullptr; // second positional argument
+};
+
+// Everything one run works on. A run, or a test, starts from a zero-filled one.
+struct Converter {
+    unsigned char packTable[256] = {};
+    unsigned char packedPicture[packedPictureRows][packedRowBytes] = {}; // top row first
+    // The source rows are read here one at a time, then the cut bytes are collected here.
+    unsigned char outputBuffer[outputBufferSize] = {};
+    std::int32_t outputPosition = 0; // bytes collected so far
+};
+
+// printf for the reasons the operations return.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+std::string
+formatReason(const char* pattern, ...);
+
+// Scans the command line (program name first) into settings; false on a usage error.
+bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
+
+// The reason the settings cannot be used (mode or multiplier out of range), or empty.
+std::string checkSettings(const ConverterSettings& settings);
+
+// Packed bytes of a row of width pixels in mode; 0 for a mode that packs nothing.
+std::int32_t packedRowLength(std::int32_t mode, std::int32_t width);
+
+// Fills packTable with the bit rearrangement of mode 0 or 1; other modes do not use it.
+void buildPackTable(Converter& converter, std::int32_t mode);
+
+// Packs count pixels into destination, leftmost pixels first; an incomplete last group is filled with
+// zero pixels. Writes nothing for a mode other than 0, 1 and 2.
+void packRow(const Converter& converter, std::int32_t mode, const unsigned char* pixels, std::int32_t count,
+             unsigned char* destination);
+
+// Reads the picture from the start of source and packs all its rows into packedPicture. Returns why the
+// source cannot be used (sourceName names it in the reason), or empty.
+std::string readSourcePicture(Converter& converter, std::int32_t mode, std::FILE* source,
+                              const char* sourceName);
+
+// Reads one number of a cut command at cursor and moves the cursor past it and its one separator.
+std::int32_t readScriptNumber(const char*& cursor);
+
+// The six numbers of a cut command, in the order they are written.
+struct CutCommand {
+    std::int32_t blockX;      // MULX bytes
+    std::int32_t blockY;      // MULY lines
+    std::int32_t blockWidth;  // MULX bytes; 0 or negative takes the lines in Gray order
+    std::int32_t blockHeight; // MULY lines; negative copies every block bottom to top
+    std::int32_t blocksAcross;
+    std::int32_t blocksDown;
+};
+
+// Appends the blocks of one command to outputBuffer. Returns what is wrong (a block outside the packed
+// picture, output beyond the buffer), or empty.
+std::string runCutCommand(Converter& converter, const ConverterSettings& settings, const CutCommand& command);
+
+// Reads the script to its end and collects the blocks of all its commands in outputBuffer. Returns the
+// first fault, naming its line, or empty.
+std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script);
+
+// The whole run after a good argument scan: check the settings, pack the source, run the script, write
+// the target. Returns the line to report, or empty when all went well.
+std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
