@@ -1,0 +1,164 @@
+// The editor without any window: tile description, map, editor state, key commands, map view, start-up.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Fixed storage sizes: the map, the metatile table and the block clipboard.
+constexpr int32_t mapCellCapacity = 16384;
+constexpr int32_t pieceTableSize = 4096;
+constexpr int32_t clipboardCapacity = 16384;
+
+// Limits on what start-up allocates: the scaled sheet and the window's canvas.
+constexpr int32_t pictureSideLimit = 16384;
+constexpr int64_t picturePixelLimit = int64_t{1} << 26;
+
+// The 28 header numbers of a tile description file, in file order.
+struct TileDescription {
+    int32_t viewColumns;       // map cells shown across the map area
+    int32_t viewRows;          // map cells shown down the map area
+    int32_t pixelScaleX;       // screen pixels per sheet pixel along x, before the zoom
+    int32_t pixelScaleY;       // the same along y
+    int32_t zoomNumerator;     // zoom of both axes: numerator
+    int32_t zoomDenominator;   // zoom of both axes: denominator
+    int32_t mapWidth;          // map columns, the row stride of mapCells
+    int32_t mapHeight;         // map rows
+    int32_t rightStepColumns;  // columns one Right step adds to the cursor
+    int32_t downStepColumns;   // columns one Down step adds to the cursor
+    int32_t rightStepRows;     // rows one Right step adds to the cursor
+    int32_t downStepRows;      // rows one Down step adds to the cursor
+    int32_t sourceOriginX;     // sheet x of piece 0's top-left corner
+    int32_t sourceOriginY;     // sheet y of piece 0's top-left corner
+    int32_t pieceWidth;        // piece width in sheet pixels
+    int32_t pieceHeight;       // piece height in sheet pixels
+    int32_t sourceColumnStepX; // sheet x advance per piece grid column
+    int32_t sourceRowStepX;    // sheet x advance per piece grid row
+    int32_t sourceColumnStepY; // sheet y advance per piece grid column
+    int32_t sourceRowStepY;    // sheet y advance per piece grid row
+    int32_t sourceColumns;     // pieces per row of the piece grid
+    int32_t reserved;          // read and ignored
+    int32_t metatileColumns;   // pieces across one metatile
+    int32_t metatileRows;      // pieces down one metatile
+    int32_t screenColumnStepX; // window x advance per piece column, in piece widths W
+    int32_t screenColumnStepY; // window y advance per piece column, in piece heights H
+    int32_t screenRowStepX;    // window x advance per piece row, in piece widths W
+    int32_t screenRowStepY;    // window y advance per piece row, in piece heights H
+};
+
+constexpr int32_t tileDescriptionFieldCount = 28;
+
+// The field names in file order, for messages.
+extern const char* const tileDescriptionFieldNames[tileDescriptionFieldCount];
+
+// The editor's mutable state; all 0 at start.
+struct EditorState {
+    int32_t cursorColumn;
+    int32_t cursorRow;
+    int32_t anchorColumn; // the selection's other corner
+    int32_t anchorRow;
+    int32_t viewLeft; // map cell shown in the map area's top-left cell
+    int32_t viewTop;
+    int32_t brush;                        // the current metatile number
+    uint8_t clipboard[clipboardCapacity]; // a block, row by row with stride clipboardWidth
+    int32_t clipboardWidth;
+    int32_t clipboardHeight;
+    int32_t modified; // nonzero when the map is written back at exit
+};
+
+// Everything the editor holds, the program's one instance included: start a test from a fresh one.
+struct Editor {
+    TileDescription description{};
+    uint8_t pieceTable[pieceTableSize]{}; // metatile m is the run of columns x rows pieces at m x that
+    int32_t brushMask = 0;                // keeps the brush within the metatiles the table defines
+    uint8_t mapCells[mapCellCapacity]{};  // row-major, row stride mapWidth
+    EditorState state{};
+    Bitmap sheet; // the tile sheet, scaled once at start-up
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    std::string invocationName;
+    std::string sheetPath; // derived where the argument was "-"
+    std::string descriptionPath;
+    std::string mapPath; // derived where the argument was "-"
+};
+
+// The instance the window procedure works on.
+extern Editor programEditor;
+
+// ---- Tile description file ----
+
+// The description file being read and whether end of file has been met.
+struct TilReader {
+    std::FILE* file = nullptr;
+    bool endOfFile = false;
+};
+
+// The next number of the file: digits up to a comma, a line feed or end of file; any other character
+// starts a comment that runs to the end of the line. 0 at and after end of file.
+int32_t readTilNumber(TilReader& reader);
+
+// Read the header into description and the metatile table into pieceTable, and derive brushMask.
+// On failure (cannot open, a read error, more numbers than the table holds) error is the line to print.
+bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
+
+// Refuse a description outside the ranges the editor relies on; error names the file and the field.
+bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error);
+
+// ---- Start-up and saving ----
+
+// The path with everything from its last '.' on replaced by extension (".dib", ".map").
+std::string replaceExtension(const std::string& path, const char* extension);
+
+// Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
+bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
+
+// Write the map back if it was modified, replacing the file safely. On failure error holds the lines to
+// print (the map path, and where the edits were saved instead).
+bool saveMapAtExit(const Editor& editor, std::string& error);
+
+// The program: start-up, the window and its message loop, saving. Prints its messages, returns the status.
+int runMapEditor(int argc, const char* const* argv);
+
+// ---- Map view ----
+
+// Paint the whole window: map area with the selection inverted, cursor bands, separator, palette, bars.
+void paintMapView(const Editor& editor, Window* window);
+
+// Draw the pieces of metatile m into screen cell (s, t), plain or inverted. A metatile beyond the table
+// draws as piece 0 throughout.
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
+                  RasterOperation operation);
+
+// Draw the cursor bands (style 0) or the brush bars (any other style) in screen cell (s, t).
+void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t style);
+
+// ---- Keyboard ----
+
+// One key press: run its command and the closing step, return 0; other keys go to the default procedure.
+intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData);
+
+// ---- 32-bit arithmetic that wraps like the machine's, without undefined behaviour ----
+
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+// Truncating division by a divisor of 1 or more (the description's divisors are checked at start-up).
+inline int32_t divideBy(int32_t value, int32_t divisor) {
+    return divisor >= 1 ? value / divisor : 0;
+}
+
+// A horizontal and a vertical sheet length on the screen: the whole product, divided once.
+inline int32_t scaleX(const TileDescription& d, int32_t v) {
+    return divideBy(wrapMul(wrapMul(v, d.pixelScaleX), d.zoomNumerator), d.zoomDenominator);
+}
+inline int32_t scaleY(const TileDescription& d, int32_t v) {
+    return divideBy(wrapMul(wrapMul(v, d.pixelScaleY), d.zoomNumerator), d.zoomDenominator);
+}

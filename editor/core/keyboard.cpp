@@ -1,0 +1,210 @@
+// The keyboard commands: moves, brush steps, pick, fill, copy, cut, paste, collapse, replace and swap,
+// each followed by the closing step that brings the state back within its bounds.
+#include "core/editor.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class Command { nothing, pick, fill, move, brushStep, copy, cut, paste, collapse, replace };
+
+enum class Step { none, right, down };
+
+// One key of the command table: what it does without Ctrl and with Ctrl, and whether the anchor follows
+// the cursor afterwards. Moves and brush steps share the step count k.
+struct KeyCommand {
+    int32_t key;
+    Command plain;
+    int32_t plainAnchorFollows;
+    Command withCtrl;
+    int32_t ctrlAnchorFollows;
+    Step step;
+    int32_t k;
+};
+
+constexpr KeyCommand commandTable[] = {
+    {keyReturn, Command::pick, 0, Command::pick, 0, Step::none, 0},
+    {keySpace, Command::fill, 1, Command::fill, 1, Step::none, 0},
+    {keyPrior, Command::move, 1, Command::brushStep, 0, Step::down, -16},
+    {keyNext, Command::move, 1, Command::brushStep, 0, Step::down, 16},
+    {keyEnd, Command::move, 1, Command::brushStep, 0, Step::right, 16},
+    {keyHome, Command::move, 1, Command::brushStep, 0, Step::right, -16},
+    {keyLeft, Command::move, 1, Command::brushStep, 0, Step::right, -1},
+    {keyUp, Command::move, 1, Command::brushStep, 0, Step::down, -1},
+    {keyRight, Command::move, 1, Command::brushStep, 0, Step::right, 1},
+    {keyDown, Command::move, 1, Command::brushStep, 0, Step::down, 1},
+    {'C', Command::nothing, 0, Command::copy, 0, Step::none, 0},
+    {'H', Command::collapse, 1, Command::replace, 1, Step::none, 0},
+    {'V', Command::nothing, 0, Command::paste, 0, Step::none, 0},
+    {'X', Command::nothing, 0, Command::cut, 0, Step::none, 0},
+};
+
+struct Selection {
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
+uint8_t& cellAt(Editor& editor, int32_t column, int32_t row) {
+    return editor.mapCells[row * editor.description.mapWidth + column];
+}
+
+void copyOrCut(Editor& editor, const Selection& selection, bool cut) {
+    EditorState& state = editor.state;
+    state.clipboardWidth = selection.right - selection.left + 1;
+    state.clipboardHeight = selection.bottom - selection.top + 1;
+    for (int32_t r = 0; r < state.clipboardHeight; ++r) {
+        for (int32_t c = 0; c < state.clipboardWidth; ++c) {
+            uint8_t& cell = cellAt(editor, selection.left + c, selection.top + r);
+            state.clipboard[r * state.clipboardWidth + c] = cell;
+            if (cut) {
+                cell = static_cast<uint8_t>(state.brush);
+            }
+        }
+    }
+    if (cut) {
+        state.modified = 1;
+    }
+}
+
+// The block lands with its top-left cell on the selection's top-left corner; whatever reaches past the
+// map's right or bottom edge is left out.
+void paste(Editor& editor, const Selection& selection) {
+    EditorState& state = editor.state;
+    if (state.clipboardWidth == 0 || state.clipboardHeight == 0) {
+        return;
+    }
+    const int32_t columns = std::min(state.clipboardWidth, editor.description.mapWidth - selection.left);
+    const int32_t rows = std::min(state.clipboardHeight, editor.description.mapHeight - selection.top);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            cellAt(editor, selection.left + c, selection.top + r) =
+                state.clipboard[r * state.clipboardWidth + c];
+        }
+    }
+    state.modified = 1;
+}
+
+// Replace turns every cell holding the value under the cursor into the brush; Swap also turns every
+// brush cell into that value, each cell changed at most once.
+void replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
+    EditorState& state = editor.state;
+    const int32_t target = cellAt(editor, state.cursorColumn, state.cursorRow);
+    const int32_t brush = state.brush;
+    if (target == brush) {
+        return;
+    }
+    state.modified = 1;
+    const int32_t cells = editor.description.mapWidth * editor.description.mapHeight;
+    for (int32_t i = 0; i < cells; ++i) {
+        uint8_t& cell = editor.mapCells[i];
+        if (cell == target) {
+            cell = static_cast<uint8_t>(brush);
+        } else if (swap && cell == brush) {
+            cell = static_cast<uint8_t>(target);
+        }
+    }
+    if (swap) {
+        newBrush = target;
+    }
+}
+
+void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_t shiftDown) {
+    const TileDescription& d = editor.description;
+    EditorState& state = editor.state;
+    if (state.cursorColumn < 0) {
+        state.cursorColumn = 0;
+    }
+    if (state.cursorColumn >= d.mapWidth) {
+        state.cursorColumn = d.mapWidth - 1;
+    }
+    if (state.cursorRow < 0) {
+        state.cursorRow = 0;
+    }
+    if (state.cursorRow >= d.mapHeight) {
+        state.cursorRow = d.mapHeight - 1;
+    }
+    state.brush = newBrush & editor.brushMask;
+    if (state.viewLeft > state.cursorColumn) {
+        state.viewLeft = state.cursorColumn;
+    }
+    if (state.viewTop > state.cursorRow) {
+        state.viewTop = state.cursorRow;
+    }
+    if (state.cursorColumn >= state.viewLeft + d.viewColumns) {
+        state.viewLeft = state.cursorColumn - d.viewColumns + 1;
+    }
+    if (state.cursorRow >= state.viewTop + d.viewRows) {
+        state.viewTop = state.cursorRow - d.viewRows + 1;
+    }
+    if (anchorFollows == 1 && shiftDown == 0) {
+        state.anchorColumn = state.cursorColumn;
+        state.anchorRow = state.cursorRow;
+    }
+}
+
+} // namespace
+
+intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData) {
+    EditorState& state = editor.state;
+    const TileDescription& d = editor.description;
+    const Selection selection{
+        std::min(state.cursorColumn, state.anchorColumn), std::max(state.cursorColumn, state.anchorColumn),
+        std::min(state.cursorRow, state.anchorRow), std::max(state.cursorRow, state.anchorRow)};
+    const int32_t ctrlDown = (getKeyState(window, keyControl) & 0x8000) != 0 ? 1 : 0;
+    const int32_t shiftDown = (getKeyState(window, keyShift) & 0x8000) != 0 ? 1 : 0;
+
+    const KeyCommand* entry =
+        std::find_if(std::begin(commandTable), std::end(commandTable),
+                     [&](const KeyCommand& k) { return uintptr_t(k.key) == virtualKey; });
+    if (entry == std::end(commandTable)) {
+        return defaultWindowProcedure(window, messageKeyDown, virtualKey, keyData);
+    }
+    const Command command = ctrlDown != 0 ? entry->withCtrl : entry->plain;
+    const int32_t anchorFollows = ctrlDown != 0 ? entry->ctrlAnchorFollows : entry->plainAnchorFollows;
+
+    int32_t newBrush = state.brush;
+    switch (command) {
+    case Command::nothing:
+    case Command::collapse:
+        break;
+    case Command::pick:
+        newBrush = cellAt(editor, state.cursorColumn, state.cursorRow);
+        break;
+    case Command::fill:
+        for (int32_t row = selection.top; row <= selection.bottom; ++row) {
+            for (int32_t column = selection.left; column <= selection.right; ++column) {
+                cellAt(editor, column, row) = static_cast<uint8_t>(state.brush);
+            }
+        }
+        state.modified = 1;
+        break;
+    case Command::move: {
+        // Steps are not bounded by anything: far steps wrap like the machine's integers, then get clamped.
+        const int32_t stepColumns = entry->step == Step::right ? d.rightStepColumns : d.downStepColumns;
+        const int32_t stepRows = entry->step == Step::right ? d.rightStepRows : d.downStepRows;
+        state.cursorColumn = wrapAdd(state.cursorColumn, wrapMul(entry->k, stepColumns));
+        state.cursorRow = wrapAdd(state.cursorRow, wrapMul(entry->k, stepRows));
+        break;
+    }
+    case Command::brushStep:
+        newBrush = state.brush + entry->k;
+        break;
+    case Command::copy:
+        copyOrCut(editor, selection, false);
+        break;
+    case Command::cut:
+        copyOrCut(editor, selection, true);
+        break;
+    case Command::paste:
+        paste(editor, selection);
+        break;
+    case Command::replace:
+        replaceOrSwap(editor, shiftDown != 0, newBrush);
+        break;
+    }
+    closingStep(editor, newBrush, anchorFollows, shiftDown);
+    invalidateWindow(window);
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Painting the editor window: palette column, separator column and map area, with the selection inverted
+// and the cursor and brush marked.
+#include "core/editor.h"
+
+#include <algorithm>
+
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
+                  RasterOperation operation) {
+    const TileDescription& d = editor.description;
+    if (d.sourceColumns < 1) {
+        return;
+    }
+    const int32_t pieceWidth = scaleX(d, d.pieceWidth);
+    const int32_t pieceHeight = scaleY(d, d.pieceHeight);
+    const int64_t pieces = int64_t{d.metatileColumns} * d.metatileRows;
+    // A metatile whose pieces run past the table is drawn as piece 0 throughout.
+    const bool inTable = m >= 0 && (int64_t{m} + 1) * pieces <= pieceTableSize;
+    for (int32_t r = 0; r < d.metatileRows; ++r) {
+        for (int32_t c = 0; c < d.metatileColumns; ++c) {
+            const int32_t piece = inTable ? editor.pieceTable[m * pieces + r * d.metatileColumns + c] : 0;
+            const int32_t gridColumn = piece % d.sourceColumns;
+            const int32_t gridRow = piece / d.sourceColumns;
+            const int32_t sourceX =
+                scaleX(d, wrapAdd(d.sourceOriginX, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepX),
+                                                           wrapMul(gridRow, d.sourceRowStepX))));
+            const int32_t sourceY =
+                scaleY(d, wrapAdd(d.sourceOriginY, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepY),
+                                                           wrapMul(gridRow, d.sourceRowStepY))));
+            const int32_t u = wrapAdd(wrapMul(s, d.metatileColumns), c);
+            const int32_t v = wrapAdd(wrapMul(t, d.metatileRows), r);
+            const int32_t x =
+                wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepX), wrapMul(v, d.screenRowStepX)), pieceWidth);
+            const int32_t y =
+                wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepY), wrapMul(v, d.screenRowStepY)), pieceHeight);
+            blitBlock(context, x, y, pieceWidth, pieceHeight, editor.sheet, sourceX, sourceY, operation);
+        }
+    }
+}
+
+void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t style) {
+    const TileDescription& d = editor.description;
+    // The mark size is one metatile's extent along the screen steps, divided once: not a multiple of W, H.
+    const int32_t markWidth = scaleX(d, wrapMul(wrapAdd(wrapMul(d.metatileColumns, d.screenColumnStepX),
+                                                        wrapMul(d.metatileRows, d.screenRowStepX)),
+                                                d.pieceWidth));
+    const int32_t markHeight = scaleY(d, wrapMul(wrapAdd(wrapMul(d.metatileColumns, d.screenColumnStepY),
+                                                         wrapMul(d.metatileRows, d.screenRowStepY)),
+                                                 d.pieceHeight));
+    const int32_t left =
+        wrapMul(wrapAdd(wrapMul(d.screenColumnStepX, s), wrapMul(d.screenRowStepX, t)), markWidth);
+    const int32_t top =
+        wrapMul(wrapAdd(wrapMul(d.screenColumnStepY, s), wrapMul(d.screenRowStepY, t)), markHeight);
+    const int32_t right = wrapAdd(left, markWidth);
+    const int32_t bottom = wrapAdd(top, markHeight);
+    if (style == 0) {
+        drawRectangle(context, left, top, right, wrapAdd(top, markHeight / 4));
+        drawRectangle(context, left, wrapSub(bottom, markHeight / 4), right, bottom);
+    } else {
+        drawRectangle(context, left, top, wrapAdd(left, markWidth / 4), bottom);
+        drawRectangle(context, wrapSub(right, markWidth / 4), top, right, bottom);
+    }
+}
+
+void paintMapView(const Editor& editor, Window* window) {
+    const TileDescription& d = editor.description;
+    const EditorState& state = editor.state;
+    Bitmap& context = beginPaint(window);
+
+    const int32_t selectionLeft = std::min(state.cursorColumn, state.anchorColumn);
+    const int32_t selectionRight = std::max(state.cursorColumn, state.anchorColumn);
+    const int32_t selectionTop = std::min(state.cursorRow, state.anchorRow);
+    const int32_t selectionBottom = std::max(state.cursorRow, state.anchorRow);
+    const int64_t cells = int64_t{d.mapWidth} * d.mapHeight;
+    for (int32_t t = 0; t < d.viewRows; ++t) {
+        for (int32_t j = 0; j < d.viewColumns; ++j) {
+            const int32_t column = wrapAdd(state.viewLeft, j);
+            const int32_t row = wrapAdd(state.viewTop, t);
+            const int64_t cell = int64_t{row} * d.mapWidth + column;
+            const int32_t metatile =
+                cell >= 0 && cell < cells && cell < mapCellCapacity ? editor.mapCells[cell] : 0;
+            const bool selected = selectionLeft <= column && column <= selectionRight &&
+                                  selectionTop <= row && row <= selectionBottom;
+            drawMetatile(editor, context, j + 2, t, metatile, selected ? rasterInvertedCopy : rasterCopy);
+        }
+    }
+    drawCellMarks(editor, context, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), 2),
+                  wrapSub(state.cursorRow, state.viewTop), 0);
+    for (int32_t t = 0; t < d.viewRows; ++t) {
+        drawMetatile(editor, context, 1, t, 0, rasterCopy);
+    }
+    const int32_t brushRow = wrapSub(d.viewRows, 1) / 2;
+    const int32_t first = wrapSub(state.brush, brushRow);
+    for (int32_t t = 0; t < d.viewRows; ++t) {
+        drawMetatile(editor, context, 0, t, wrapAdd(first, t) & editor.brushMask, rasterCopy);
+    }
+    drawCellMarks(editor, context, 0, brushRow, 1);
+    endPaint(window);
+}

@@ -1,0 +1,116 @@
+// Writing the map back at exit: a temporary file renamed over the map, in place where that cannot be
+// done, and a recovery file when the map cannot be written at all.
+#include "core/editor.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Write all bytes to an already open file and close it; false when any step fails.
+bool writeAndClose(std::FILE* file, const uint8_t* bytes, size_t count) {
+    const bool written = std::fwrite(bytes, 1, count, file) == count;
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && flushed && closed;
+}
+
+bool writeInPlace(const std::string& path, const uint8_t* bytes, size_t count) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    return file != nullptr && writeAndClose(file, bytes, count);
+}
+
+// Create a file that did not exist yet, trying a few numbered names: path, path-1, path-2, ...
+std::FILE* createFresh(const std::string& path, std::string& created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = attempt == 0 ? path : path + "-" + std::to_string(attempt);
+        if (std::FILE* file = std::fopen(created.c_str(), "wbx")) {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+// A regular file is replaced whole: the bytes go to a temporary file beside it, which then takes its
+// name, so a failed write never leaves half a map behind.
+bool replaceByRename(const fs::path& target, const uint8_t* bytes, size_t count) {
+    std::string temporary;
+    std::FILE* file = createFresh(target.string() + ".saving", temporary);
+    if (file == nullptr) {
+        return false;
+    }
+    std::error_code code;
+    const fs::perms permissions = fs::status(target, code).permissions();
+    bool ok = writeAndClose(file, bytes, count);
+    if (ok && permissions != fs::perms::unknown) {
+        fs::permissions(temporary, permissions, code); // keep the map's permissions, where we may
+    }
+    if (ok) {
+        fs::rename(temporary, target, code);
+        ok = !code;
+    }
+    if (!ok) {
+        fs::remove(temporary, code);
+    }
+    return ok;
+}
+
+bool writeMap(const std::string& path, const uint8_t* bytes, size_t count) {
+    std::error_code code;
+    if (fs::is_regular_file(fs::status(path, code))) {
+        // Through a link, the file it points to is replaced, not the link.
+        const fs::path target =
+            fs::is_symlink(fs::symlink_status(path, code)) ? fs::canonical(path, code) : fs::path(path);
+        if (!code && replaceByRename(target, bytes, count)) {
+            return true;
+        }
+    }
+    // Devices, pipes, a map that vanished, a folder we may not write in: write the file itself.
+    return writeInPlace(path, bytes, count);
+}
+
+bool writeRecovery(const std::string& mapPath, const uint8_t* bytes, size_t count, std::string& recovered) {
+    std::error_code code;
+    const fs::file_status status = fs::status(mapPath, code);
+    std::vector<std::string> candidates;
+    // Beside the map when it is an ordinary file (or gone); never beside a device or a pipe.
+    if (fs::is_regular_file(status) || !fs::exists(status)) {
+        candidates.push_back(mapPath + ".recovered");
+    }
+    const fs::path temporaryFolder = fs::temp_directory_path(code);
+    if (!code) {
+        const std::string name = fs::path(mapPath).filename().string();
+        candidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
+    }
+    for (const std::string& candidate : candidates) {
+        if (std::FILE* file = createFresh(candidate, recovered)) {
+            if (writeAndClose(file, bytes, count)) {
+                return true;
+            }
+            fs::remove(recovered, code);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool saveMapAtExit(const Editor& editor, std::string& error) {
+    if (editor.state.modified == 0) {
+        return true;
+    }
+    const auto count = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    if (writeMap(editor.mapPath, editor.mapCells, count)) {
+        return true;
+    }
+    error = "error: cannot open " + editor.mapPath + "!";
+    std::string recovered;
+    if (writeRecovery(editor.mapPath, editor.mapCells, count, recovered)) {
+        error += "\nedits saved to " + recovered;
+    }
+    return false;
+}

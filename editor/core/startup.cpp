@@ -1,0 +1,150 @@
+// Start-up of the editor: arguments, derived paths, loading the sheet, description and map, the window size.
+#include "core/editor.h"
+
+#include <string>
+
+Editor programEditor;
+
+std::string replaceExtension(const std::string& path, const char* extension) {
+    const std::string::size_type dot = path.rfind('.');
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
+}
+
+namespace {
+
+bool fitsAllocation(int32_t width, int32_t height) {
+    return width <= pictureSideLimit && height <= pictureSideLimit &&
+           int64_t{width} * int64_t{height} <= picturePixelLimit;
+}
+
+std::string sizeText(int32_t width, int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+std::string limitText() {
+    return "at most " + std::to_string(pictureSideLimit) + " a side and " +
+           std::to_string(picturePixelLimit) + " in all";
+}
+
+// Read up to the map's size from the start of the file; a short file leaves the rest 0, a long one is
+// read no further.
+bool readMapFile(Editor& editor, std::string& error) {
+    std::FILE* file = std::fopen(editor.mapPath.c_str(), "rb");
+    if (file == nullptr) {
+        error = "error: cannot open " + editor.mapPath + "!";
+        return false;
+    }
+    const auto cells = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    std::fread(editor.mapCells, 1, cells, file);
+    const bool readFailed = std::ferror(file) != 0; // a folder opens but cannot be read
+    std::fclose(file);
+    if (readFailed) {
+        error = "error: cannot open " + editor.mapPath + "!";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error) {
+    editor.invocationName = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit";
+    const std::string usage =
+        "usage: " + editor.invocationName + " <tilemap.dib|-> tilemap.til <tilemap.map|->";
+    if (argc != 4) {
+        error = usage;
+        return false;
+    }
+    editor.descriptionPath = argv[2];
+    if (editor.descriptionPath.find('.') == std::string::npos) {
+        error = usage;
+        return false;
+    }
+    // Both derived names come from the description path, never from each other.
+    const std::string sheetArgument = argv[1];
+    const std::string mapArgument = argv[3];
+    editor.sheetPath =
+        sheetArgument == "-" ? replaceExtension(editor.descriptionPath, ".dib") : sheetArgument;
+    editor.mapPath = mapArgument == "-" ? replaceExtension(editor.descriptionPath, ".map") : mapArgument;
+
+    Bitmap loaded;
+    std::string reason;
+    if (!loadPicture(editor.sheetPath, loaded, reason)) {
+        error = "error: cannot open " + editor.sheetPath + "!";
+        return false;
+    }
+    if (!loadTileDescription(editor, editor.descriptionPath, error) ||
+        !checkTileDescription(editor.description, editor.descriptionPath, error) ||
+        !readMapFile(editor, error)) {
+        return false;
+    }
+    const TileDescription& d = editor.description;
+
+    // The sheet is scaled once, here; a size of 0 or less leaves it empty (it then draws black).
+    const int32_t sheetWidth = scaleX(d, loaded.width);
+    const int32_t sheetHeight = scaleY(d, loaded.height);
+    if (!fitsAllocation(sheetWidth, sheetHeight)) {
+        error = "error: " + editor.descriptionPath + ": the scaled tile sheet would be " +
+                sizeText(sheetWidth, sheetHeight) + ", " + limitText() + "!";
+        return false;
+    }
+    editor.sheet = scalePicture(loaded, sheetWidth, sheetHeight);
+
+    // The client size is the whole product divided once, unlike the drawn grid, which divides W and H first.
+    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, 2), d.metatileColumns);
+    const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
+    const int32_t stepsX =
+        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
+    const int32_t stepsY =
+        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepY), wrapMul(pieceRows, d.screenRowStepY));
+    editor.clientWidth = scaleX(d, wrapMul(stepsX, d.pieceWidth));
+    editor.clientHeight = scaleY(d, wrapMul(stepsY, d.pieceHeight));
+    if (editor.clientWidth < 1 || editor.clientHeight < 1 ||
+        !fitsAllocation(editor.clientWidth, editor.clientHeight)) {
+        error = "error: " + editor.descriptionPath + ": the window would be " +
+                sizeText(editor.clientWidth, editor.clientHeight) + ", at least 1 and " + limitText() + "!";
+        return false;
+    }
+    return true;
+}
+
+int runMapEditor(int argc, const char* const* argv) {
+    Editor& editor = programEditor;
+    editor = Editor{};
+    std::string error;
+    if (!startEditor(editor, argc, argv, error)) {
+        std::printf("%s\n", error.c_str());
+        return 1;
+    }
+    Window* window =
+        createEditorWindow(editor.invocationName, editor.mapPath, editor.clientWidth, editor.clientHeight);
+    if (window == nullptr) {
+        std::printf("error: cannot create window!\n");
+        return 1;
+    }
+    showEditorWindow(window);
+    runMessageLoop(window);
+    if (!saveMapAtExit(editor, error)) {
+        std::printf("%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+intptr_t windowProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+    case messagePaint:
+        paintMapView(programEditor, window);
+        return 0;
+    case messageKeyDown:
+        return handleKeyDown(programEditor, window, wParam, lParam);
+    case messageClose:
+        destroyEditorWindow(window);
+        return 0;
+    case messageDestroy:
+        postQuitMessage(0);
+        return 0;
+    default:
+        return defaultWindowProcedure(window, message, wParam, lParam);
+    }
+}

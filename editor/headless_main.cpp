@@ -1,0 +1,61 @@
+// mapedit-headless: the tile map editor without a display, for batch use. The key presses come from
+// standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last painted window.
+#include "core/editor.h"
+#include "platform/headless/headless.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Red, green and blue bytes of the window's pixels, for the PNG writer.
+bool writeCanvas(const Bitmap& canvas, const char* path) {
+    std::vector<unsigned char> rgb;
+    rgb.reserve(canvas.pixels.size() * 3);
+    for (const uint32_t pixel : canvas.pixels) {
+        rgb.push_back(static_cast<unsigned char>(pixel >> 16));
+        rgb.push_back(static_cast<unsigned char>(pixel >> 8));
+        rgb.push_back(static_cast<unsigned char>(pixel));
+    }
+    return stbi_write_png(path, canvas.width, canvas.height, 3, rgb.data(), canvas.width * 3) != 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    headlessReset();
+    // The script is read whole before anything else, so a bad key name stops the run before any change.
+    // A wrong argument count is reported without waiting for input.
+    if (argc == 4) {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            HeadlessKey key;
+            const KeyLine kind = parseKeyLine(line, key);
+            if (kind == KeyLine::unknown) {
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                std::printf("error: unknown key name %s!\n", line.c_str());
+                return 1;
+            }
+            if (kind == KeyLine::key) {
+                headlessQueueKey(key);
+            }
+        }
+    }
+    const int status = runMapEditor(argc, argv);
+    const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
+    if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
+        if (!writeCanvas(headlessCanvas(headlessWindow()), canvasPath)) {
+            std::printf("error: cannot write %s!\n", canvasPath);
+            return 1;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,48 @@
+// The headless window backend's own interface: queue input for the message loop, read what the window
+// shows, and parse the key names of a key script.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <string>
+
+// One key press as the user makes it: the key and the modifiers held.
+struct HeadlessKey {
+    int32_t virtualKey = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+};
+
+// Forget every queued message and the last window; the next window starts afresh.
+void headlessReset();
+
+// Queue a key press, or a close by the user, for runMessageLoop. When the queue runs dry the loop closes
+// the window, so a run always ends.
+void headlessQueueKey(const HeadlessKey& key);
+void headlessQueueClose();
+
+// Make createEditorWindow fail, as it does where there is no display.
+void headlessFailWindowCreation(bool fail);
+
+// The window made last (it outlives its destruction, so its canvas can be read after the run); null
+// before the first.
+Window* headlessWindow();
+
+// What the window holds: its canvas (black at start), title, class name, whether a repaint is waiting,
+// how many messages reached the default procedure, and how many paints were made.
+const Bitmap& headlessCanvas(const Window* window);
+const std::string& headlessTitle(const Window* window);
+const std::string& headlessClassName(const Window* window);
+bool headlessRepaintPending(const Window* window);
+int32_t headlessDefaultProcedureCalls(const Window* window);
+int32_t headlessPaintCount(const Window* window);
+
+// The modifiers getKeyState reports, for driving handleKeyDown directly.
+void headlessSetModifiers(Window* window, bool ctrl, bool shift, bool alt);
+
+// One line of a key script: a key name with optional modifiers ("Right", "Shift+Down", "Ctrl+Shift+H").
+// Blank lines and lines starting with '#' are skipped; anything else unknown is refused.
+enum class KeyLine { key, skip, unknown };
+KeyLine parseKeyLine(const std::string& line, HeadlessKey& key);
