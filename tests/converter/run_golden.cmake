@@ -1,0 +1,83 @@
+# Runs one golden case of gfxcut and compares its standard output, exit status and target with the case's files.
+#
+# In the folder CASE_DIR, the case CASE is made of:
+#   CASE.args    the arguments, on one line; {source} stands for the case's picture, {target} for the
+#                target file, {dir} for the folder the program runs in
+#   CASE.bmp     the source picture (optional), copied to the run folder as source.bmp
+#   CASE.cut     the script, given on standard input (optional: empty input)
+#   CASE.before  the target's content before the run (optional: no target)
+#   CASE.stdout  the expected standard output (optional: none)
+#   CASE.status  the expected exit status (optional: 0)
+#   CASE.out     the expected target bytes (optional: the target must be as it was before the run)
+# Called as: cmake -DGFXCUT=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder> -P run_golden.cmake
+
+set(base ${CASE_DIR}/${CASE})
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+if(EXISTS ${base}.bmp)
+    file(COPY_FILE ${base}.bmp ${WORK_DIR}/source.bmp)
+endif()
+if(EXISTS ${base}.before)
+    file(COPY_FILE ${base}.before ${WORK_DIR}/target.bin)
+endif()
+set(script ${base}.cut)
+if(NOT EXISTS ${script})
+    set(script ${WORK_DIR}/empty.cut)
+    file(WRITE ${script} "")
+endif()
+
+file(READ ${base}.args arguments)
+string(STRIP "${arguments}" arguments)
+string(REPLACE "{source}" "source.bmp" arguments "${arguments}")
+string(REPLACE "{target}" "target.bin" arguments "${arguments}")
+string(REPLACE "{dir}" "${WORK_DIR}" arguments "${arguments}")
+separate_arguments(arguments UNIX_COMMAND "${arguments}")
+
+execute_process(COMMAND ${GFXCUT} ${arguments}
+                WORKING_DIRECTORY ${WORK_DIR}
+                INPUT_FILE ${script}
+                OUTPUT_VARIABLE output
+                RESULT_VARIABLE status)
+
+set(failures "")
+set(expectedOutput "")
+if(EXISTS ${base}.stdout)
+    file(READ ${base}.stdout expectedOutput)
+endif()
+string(REPLACE "\r\n" "\n" output "${output}")
+if(NOT output STREQUAL expectedOutput)
+    string(APPEND failures "standard output:\n  expected: '${expectedOutput}'\n  got:      '${output}'\n")
+endif()
+
+set(expectedStatus 0)
+if(EXISTS ${base}.status)
+    file(READ ${base}.status expectedStatus)
+    string(STRIP "${expectedStatus}" expectedStatus)
+endif()
+if(NOT status STREQUAL expectedStatus)
+    string(APPEND failures "exit status: expected ${expectedStatus}, got ${status}\n")
+endif()
+
+set(expectedTarget "")
+if(EXISTS ${base}.out)
+    set(expectedTarget ${base}.out)
+elseif(EXISTS ${base}.before)
+    set(expectedTarget ${base}.before)
+endif()
+if(expectedTarget)
+    if(NOT EXISTS ${WORK_DIR}/target.bin)
+        string(APPEND failures "target: missing\n")
+    else()
+        file(READ ${expectedTarget} expectedBytes HEX)
+        file(READ ${WORK_DIR}/target.bin targetBytes HEX)
+        if(NOT targetBytes STREQUAL expectedBytes)
+            string(APPEND failures "target bytes:\n  expected: ${expectedBytes}\n  got:      ${targetBytes}\n")
+        endif()
+    endif()
+elseif(EXISTS ${WORK_DIR}/target.bin)
+    string(APPEND failures "target: written, but the case expects none\n")
+endif()
+
+if(failures)
+    message(FATAL_ERROR "golden case ${CASE} (${GFXCUT} ${arguments}):\n${failures}")
+endif()
