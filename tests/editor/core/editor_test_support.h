@@ -1,0 +1,130 @@
+// Helpers for the editor's unit tests: temporary folders and files, small descriptions and sheets, and a
+// fresh editor with a headless window to drive key by key.
+#pragma once
+
+#include "core/editor.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace editortest {
+
+// A folder of its own for one test, removed at the end.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mapedit-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code code;
+        std::filesystem::remove_all(path, code);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The 28 header numbers in file order.
+inline std::vector<int32_t> headerOf(const TileDescription& d) {
+    static_assert(sizeof(TileDescription) == tileDescriptionFieldCount * sizeof(int32_t));
+    std::vector<int32_t> fields(tileDescriptionFieldCount);
+    std::memcpy(fields.data(), &d, sizeof d);
+    return fields;
+}
+
+// The header as a description file writes it, one number a line with the field's name as a comment,
+// followed by the table text.
+inline std::string descriptionText(const TileDescription& d, const std::string& table) {
+    std::string text;
+    const std::vector<int32_t> fields = headerOf(d);
+    for (int32_t i = 0; i < tileDescriptionFieldCount; ++i) {
+        text += std::to_string(static_cast<uint32_t>(fields[i])) + ";" + tileDescriptionFieldNames[i] + "\n";
+    }
+    return text + table;
+}
+
+// A small plain layout: 1 x 1 metatiles of 2 x 2 pieces at zoom 1, an 8 x 6 map seen 4 x 3 at a time, a
+// sheet of 4 pieces to a row.
+inline TileDescription plainDescription() {
+    TileDescription d{};
+    d.viewColumns = 4;
+    d.viewRows = 3;
+    d.pixelScaleX = d.pixelScaleY = 1;
+    d.zoomNumerator = d.zoomDenominator = 1;
+    d.mapWidth = 8;
+    d.mapHeight = 6;
+    d.rightStepColumns = 1;
+    d.downStepRows = 1;
+    d.pieceWidth = d.pieceHeight = 2;
+    d.sourceColumnStepX = 2;
+    d.sourceRowStepY = 2;
+    d.sourceColumns = 4;
+    d.metatileColumns = d.metatileRows = 1;
+    d.screenColumnStepX = 1;
+    d.screenRowStepY = 1;
+    return d;
+}
+
+// The colour of piece p in pieceSheet: distinct for every piece, never black or white.
+inline uint32_t pieceColour(int32_t p) {
+    return 0x00102030u + static_cast<uint32_t>(p) * 0x00050B11u;
+}
+
+// A sheet of pieces pieceWidth x pieceHeight, columns to a row, rows of them, each piece filled with
+// its own colour.
+inline Bitmap pieceSheet(int32_t pieceWidth, int32_t pieceHeight, int32_t columns, int32_t rows) {
+    Bitmap sheet;
+    sheet.width = pieceWidth * columns;
+    sheet.height = pieceHeight * rows;
+    sheet.pixels.resize(static_cast<size_t>(sheet.width * sheet.height));
+    for (int32_t y = 0; y < sheet.height; ++y) {
+        for (int32_t x = 0; x < sheet.width; ++x) {
+            sheet.pixels[y * sheet.width + x] = pieceColour((y / pieceHeight) * columns + x / pieceWidth);
+        }
+    }
+    return sheet;
+}
+
+// A fresh editor on a description, with a headless window of its client size, driven key by key.
+struct EditorDriver {
+    std::unique_ptr<Editor> owned = std::make_unique<Editor>();
+    Editor& editor = *owned;
+    Window* window = nullptr;
+
+    explicit EditorDriver(const TileDescription& d, int32_t brushMask = 15) {
+        headlessReset();
+        editor.description = d;
+        editor.brushMask = brushMask;
+        window = createEditorWindow("mapedit", "test.map", 64, 64);
+    }
+    intptr_t press(int32_t key, bool ctrl = false, bool shift = false) {
+        headlessSetModifiers(window, ctrl, shift, false);
+        return handleKeyDown(editor, window, static_cast<uintptr_t>(key), 1);
+    }
+    uint8_t& cell(int32_t column, int32_t row) {
+        return editor.mapCells[row * editor.description.mapWidth + column];
+    }
+    void placeCursor(int32_t column, int32_t row) {
+        editor.state.cursorColumn = editor.state.anchorColumn = column;
+        editor.state.cursorRow = editor.state.anchorRow = row;
+    }
+};
+
+} // namespace editortest
