@@ -32,7 +32,7 @@ std::int32_t optionValue(const char* text) {
 
 std::string formatReason(const char* pattern, ...) {
     char text[400];
-    std::va_list values;
+    va_list values;
     va_start(values, pattern);
     std::vsnprintf(text, sizeof text, pattern, values);
     va_end(values);
@@ -42,18 +42,18 @@ std::string formatReason(const char* pattern, ...) {
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        // The option whose value comes next, if the argument is one.
         std::int32_t* value = nullptr;
-        if (std::strcmp(argument, "-a") == 0) {
-            settings.appendOutput = true;
-            continue;
-        } else if (std::strcmp(argument, "-m") == 0) {
+        if (std::strcmp(argument, "-m") == 0) {
             value = &settings.mode;
         } else if (std::strcmp(argument, "-x") == 0) {
             value = &settings.MULX;
         } else if (std::strcmp(argument, "-y") == 0) {
             value = &settings.MULY;
         }
-        if (value != nullptr) {
+        if (std::strcmp(argument, "-a") == 0) {
+            settings.appendOutput = true;
+        } else if (value != nullptr) {
             if (i + 1 == argc) {
                 return false; // the option has no value
             }
