@@ -31,12 +31,13 @@ struct Converter {
     std::int32_t outputPosition = 0; // bytes collected so far
 };
 
-// printf for the reasons the operations return.
+// printf for the reasons the operations return; the compiler checks the arguments against the pattern.
 #if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
+#define CONVERTER_PRINTF_LIKE __attribute__((format(printf, 1, 2)))
+#else
+#define CONVERTER_PRINTF_LIKE
 #endif
-std::string
-formatReason(const char* pattern, ...);
+std::string formatReason(const char* pattern, ...) CONVERTER_PRINTF_LIKE;
 
 // Scans the command line (program name first) into settings; false on a usage error.
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
