@@ -111,6 +111,9 @@ bool checkTileDescription(const TileDescription& description, const std::string&
 // The path with everything from its last '.' on replaced by extension (".dib", ".map").
 std::string replaceExtension(const std::string& path, const char* extension);
 
+// The window's client size for the whole grid of metatiles, palette and separator included.
+void windowClientSize(const TileDescription& description, int32_t& width, int32_t& height);
+
 // Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
 

@@ -47,6 +47,18 @@ bool readMapFile(Editor& editor, std::string& error) {
 
 } // namespace
 
+void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height) {
+    // The whole product divided once, unlike the drawn grid, which divides W and H first.
+    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, 2), d.metatileColumns);
+    const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
+    const int32_t stepsX =
+        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
+    const int32_t stepsY =
+        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepY), wrapMul(pieceRows, d.screenRowStepY));
+    width = scaleX(d, wrapMul(stepsX, d.pieceWidth));
+    height = scaleY(d, wrapMul(stepsY, d.pieceHeight));
+}
+
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error) {
     editor.invocationName = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit";
     const std::string usage =
@@ -90,15 +102,7 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
     }
     editor.sheet = scalePicture(loaded, sheetWidth, sheetHeight);
 
-    // The client size is the whole product divided once, unlike the drawn grid, which divides W and H first.
-    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, 2), d.metatileColumns);
-    const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
-    const int32_t stepsX =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
-    const int32_t stepsY =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepY), wrapMul(pieceRows, d.screenRowStepY));
-    editor.clientWidth = scaleX(d, wrapMul(stepsX, d.pieceWidth));
-    editor.clientHeight = scaleY(d, wrapMul(stepsY, d.pieceHeight));
+    windowClientSize(d, editor.clientWidth, editor.clientHeight);
     if (editor.clientWidth < 1 || editor.clientHeight < 1 ||
         !fitsAllocation(editor.clientWidth, editor.clientHeight)) {
         error = "error: " + editor.descriptionPath + ": the window would be " +

@@ -1,0 +1,131 @@
+// Tests of start-up and the message loop in one process: derived paths, the window's title and class,
+// the sheet's scaling, system keys, and what happens to the map when the window cannot be made.
+#include "editor_test_support.h"
+
+#include <stb/stb_image_write.h>
+
+using namespace editortest;
+
+namespace {
+
+TEST(Startup, DerivedNamesReplaceEverythingFromTheLastDot) {
+    EXPECT_EQ(replaceExtension("levels/forest.til", ".dib"), "levels/forest.dib");
+    EXPECT_EQ(replaceExtension("a.b", ".dib"), "a.dib");
+    EXPECT_EQ(replaceExtension("levels.old/forest", ".map"), "levels.map");
+    const std::string longPath = std::string(300, 'x') + "/forest.til";
+    EXPECT_EQ(replaceExtension(longPath, ".map"), std::string(300, 'x') + "/forest.map");
+}
+
+// The forest example copied into folder/levels, its map edited by the given keys through the headless loop.
+struct ForestRun {
+    TemporaryFolder folder;
+    std::string levels = folder.file("levels");
+    int status = -1;
+
+    ForestRun() {
+        std::filesystem::create_directory(levels);
+        for (const char* name : {"forest.dib", "forest.til", "forest.map"}) {
+            writeFile(levels + "/" + name, readFile(std::string(EXAMPLES_DIR) + "/" + name));
+        }
+        headlessReset();
+    }
+    void run(const std::vector<HeadlessKey>& keys, const char* sheet = "-", const char* map = "-") {
+        for (const HeadlessKey& key : keys) {
+            headlessQueueKey(key);
+        }
+        const std::string description = levels + "/forest.til";
+        const char* argv[] = {"./tools/mapedit", sheet, description.c_str(), map};
+        status = runMapEditor(4, argv);
+    }
+    std::string map() const { return readFile(levels + "/forest.map"); }
+};
+
+TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPath) {
+    ForestRun run;
+    run.run({HeadlessKey{keySpace}});
+    ASSERT_EQ(run.status, 0);
+    Window* window = headlessWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(headlessTitle(window), run.levels + "/forest.map");
+    EXPECT_EQ(headlessClassName(window), "./tools/mapedit");
+    EXPECT_EQ(headlessCanvas(window).width, 448);
+    EXPECT_EQ(headlessCanvas(window).height, 256);
+    // Space filled cell (0, 0) with brush 0, and closing the window wrote the map beside the description.
+    const std::string map = run.map();
+    ASSERT_EQ(map.size(), 24u * 16u);
+    EXPECT_EQ(map[0], 0);
+    EXPECT_EQ(map.substr(1), readFile(std::string(EXAMPLES_DIR) + "/forest.map").substr(1));
+}
+
+TEST(Startup, SystemKeysNeverReachTheEditorAndAltF4Closes) {
+    ForestRun run;
+    run.run({HeadlessKey{keyRight, false, false, true}, HeadlessKey{keyF10},
+             HeadlessKey{keySpace, true, false, true}, HeadlessKey{keyDown},
+             HeadlessKey{keyF4, false, false, true}, HeadlessKey{keySpace}});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(programEditor.state.cursorColumn, 0);
+    EXPECT_EQ(programEditor.state.cursorRow, 1);
+    EXPECT_EQ(programEditor.state.modified, 0); // the Space after Alt+F4 never came
+    EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
+    EXPECT_EQ(headlessDefaultProcedureCalls(headlessWindow()), 3);
+}
+
+TEST(Startup, EachCommandKeyIsPaintedBeforeTheNextMessage) {
+    ForestRun run;
+    run.run({HeadlessKey{keyRight}, HeadlessKey{keyRight}, HeadlessKey{'Q'}});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(headlessPaintCount(headlessWindow()), 3); // the first paint and one for each command key
+}
+
+TEST(Startup, WithoutAWindowNothingIsEditedOrWritten) {
+    ForestRun run;
+    headlessFailWindowCreation(true);
+    testing::internal::CaptureStdout();
+    run.run({HeadlessKey{keySpace}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: cannot create window!\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
+}
+
+TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
+    TemporaryFolder folder;
+    // A 128 x 64 sheet at pixel scales 2 and 1 and zoom 3/2 becomes 384 x 96.
+    std::vector<unsigned char> grey(128 * 64, 0x80);
+    ASSERT_NE(stbi_write_png(folder.file("s.png").c_str(), 128, 64, 1, grey.data(), 128), 0);
+    TileDescription d = plainDescription();
+    d.pixelScaleX = 2;
+    d.zoomNumerator = 3;
+    d.zoomDenominator = 2;
+    writeFile(folder.file("s.til"), descriptionText(d, "1\n"));
+    writeFile(folder.file("s.map"), "");
+    const std::string sheet = folder.file("s.png");
+    const std::string description = folder.file("s.til");
+    const std::string map = folder.file("s.map");
+    const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+    auto editor = std::make_unique<Editor>();
+    std::string error;
+    ASSERT_TRUE(startEditor(*editor, 4, argv, error)) << error;
+    EXPECT_EQ(editor->sheet.width, 384);
+    EXPECT_EQ(editor->sheet.height, 96);
+    EXPECT_EQ(editor->sheet.pixels[0], 0x808080u);
+    EXPECT_EQ(std::count(editor->mapCells, editor->mapCells + mapCellCapacity, 0), mapCellCapacity);
+
+    // Sizes that cannot sensibly be allocated are refused, naming the size and the limit.
+    d.zoomNumerator = 300;
+    d.zoomDenominator = 1;
+    writeFile(folder.file("s.til"), descriptionText(d, "1\n"));
+    EXPECT_FALSE(startEditor(*editor, 4, argv, error));
+    EXPECT_EQ(error,
+              "error: " + description +
+                  ": the scaled tile sheet would be 76800 x 19200 pixels, at most 16384 a side and 67108864 "
+                  "in all!");
+    d.zoomNumerator = 1;
+    d.pixelScaleX = 1;
+    d.screenColumnStepX = 0; // every piece in one column: a window 0 pixels wide
+    writeFile(folder.file("s.til"), descriptionText(d, "1\n"));
+    EXPECT_FALSE(startEditor(*editor, 4, argv, error));
+    EXPECT_NE(error.find("the window would be 0 x 6 pixels, at least 1 and at most 16384"), std::string::npos)
+        << error;
+}
+
+} // namespace
