@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Build gfxcut.exe and mapedit.exe as 32-bit Windows console programs with mingw-w64 and test them under
+# Wine: no DLL beyond the system's own, gfxcut's golden cases, and mapedit's real window under Xvfb.
+#
+# Folders (outside the tree if you like): WINDOWS_BUILD_DIR (default build/windows) for the programs,
+# WINDOWS_HOST_BUILD_DIR (default build/windows-host) for the Linux helpers the tests compare with.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+buildDir=${WINDOWS_BUILD_DIR:-$root/build/windows}
+hostBuildDir=${WINDOWS_HOST_BUILD_DIR:-$root/build/windows-host}
+started=$SECONDS
+
+passed=0
+failed=0
+check() { # check <name> <command...>: run one test, count it
+    local name=$1
+    shift
+    if "$@"; then
+        echo "PASS: $name"
+        passed=$((passed + 1))
+    else
+        echo "FAIL: $name"
+        failed=$((failed + 1))
+    fi
+}
+
+# ---- What the machine needs: the Linux build's packages, the cross compilers and Wine ----
+bash scripts/install-deps.sh
+packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 x11-utils)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# ---- The 32-bit programs ----
+echo "== cross-building the 32-bit Windows programs in $buildDir"
+cmake --preset windows -B "$buildDir" -DCPCTILES_BUILD_CONVERTER=ON -DCPCTILES_BUILD_EDITOR=ON >/dev/null
+cmake --build "$buildDir" --target gfxcut mapedit -j2
+
+# A 32-bit console program that needs nothing but the DLLs every Windows has.
+systemDlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32|ws2_32)\.dll$'
+checkProgram() {
+    local program=$1 header dlls
+    header=$(i686-w64-mingw32-objdump -p "$program")
+    grep -q 'Magic.*010b.*PE32' <<<"$header" || { echo "  $program is not a 32-bit program"; return 1; }
+    grep -q 'Subsystem.*Windows CUI' <<<"$header" || { echo "  $program is not a console program"; return 1; }
+    dlls=$(awk '/DLL Name:/ {print $3}' <<<"$header")
+    echo "  $(basename "$program") needs: $(echo $dlls)"
+    if grep -viE "$systemDlls" <<<"$dlls"; then
+        echo "  $program needs a DLL that Windows does not bring"
+        return 1
+    fi
+}
+check "gfxcut.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/gfxcut.exe"
+check "mapedit.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/mapedit.exe"
+
+# ---- Wine, in a prefix of our own ----
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+export WINESERVER=wineserver
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# Where the kernel runs no 32-bit Linux programs, Wine's 32-bit half cannot start, and so no 32-bit
+# Windows program can: there the same sources are tested as a 64-bit build under 64-bit Wine.
+testBuildDir=$buildDir
+export WINE=wine
+if ! wine --version >/dev/null 2>&1; then
+    echo "== NOTE: this machine's Wine cannot run 32-bit programs (the kernel runs no 32-bit code);"
+    echo "         the tests below run a 64-bit build of the same sources under 64-bit Wine"
+    testBuildDir=$buildDir-x64
+    cmake --preset windows-x64 -B "$testBuildDir" -DCPCTILES_BUILD_CONVERTER=ON -DCPCTILES_BUILD_EDITOR=ON >/dev/null
+    cmake --build "$testBuildDir" --target gfxcut mapedit -j2
+    export WINE=/usr/lib/wine/wine64 WINELOADER=/usr/lib/wine/wine64
+fi
+echo "== making the Wine prefix"
+"$WINE" wineboot --init >/dev/null 2>&1
+wineserver -w # the prefix is complete once its first start has ended
+
+# ---- gfxcut's golden cases, run by the converter's own runner through Wine ----
+echo "== gfxcut.exe: golden cases"
+cat >"$work/gfxcut" <<EOF
+#!/bin/sh
+exec "$WINE" "$testBuildDir/bin/gfxcut.exe" "\$@"
+EOF
+chmod +x "$work/gfxcut"
+goldenDir=$root/tests/converter/golden
+goldenCase() {
+    cmake -DGFXCUT="$work/gfxcut" -DCASE_DIR="$goldenDir" -DCASE="$1" -DWORK_DIR="$work/golden/$1" \
+        -P "$root/tests/converter/run_golden.cmake"
+}
+for args in "$goldenDir"/*.args; do
+    case=$(basename "$args" .args)
+    # Unix devices such as /dev/full are no Windows paths: Wine hands them through, and its C runtime's
+    # fclose does not report the failed flush that a full device causes.
+    if grep -q '/dev/' "$args"; then
+        echo "SKIP: gfxcut.exe golden case $case (a Unix device)"
+        continue
+    fi
+    check "gfxcut.exe golden case $case" goldenCase "$case"
+done
+
+# ---- mapedit.exe's window under Xvfb, against mapedit-headless on Linux ----
+echo "== mapedit.exe: the window under Wine and Xvfb"
+cmake --preset default -B "$hostBuildDir" -DCPCTILES_BUILD_TESTS=OFF -DCPCTILES_BUILD_CONVERTER=OFF -DCPCTILES_BUILD_EDITOR=ON >/dev/null
+cmake --build "$hostBuildDir" --target mapedit-headless -j2
+c++ -std=c++20 -O1 tests/windows/close_window.cpp -lX11 -o "$work/close_window"
+check "mapedit.exe window under Wine" bash tests/windows/window-test.sh "$testBuildDir/bin/mapedit.exe" \
+    "$hostBuildDir/bin/mapedit-headless" "$work/close_window" examples
+
+echo "Windows tests took $((SECONDS - started)) s"
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

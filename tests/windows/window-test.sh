@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# mapedit.exe's real window under Wine and Xvfb: keys in through X, then the saved map and a screenshot of
+# the client area must equal what mapedit-headless gives for the same keys.
+#
+# usage: window-test.sh <mapedit.exe> <mapedit-headless> <close_window> <examples folder>
+# The environment names the Wine launcher (WINE, default wine), its server (WINESERVER, default wineserver)
+# and the prefix (WINEPREFIX), made already; this test ends the prefix's Wine processes when it is done.
+set -euo pipefail
+
+if [ $# -ne 4 ]; then
+    echo "usage: $0 <mapedit.exe> <mapedit-headless> <close_window> <examples folder>" >&2
+    exit 2
+fi
+mapeditExe=$(realpath "$1")
+headless=$(realpath "$2")
+closeWindow=$(realpath "$3")
+examples=$(realpath "$4")
+wine=${WINE:-wine}
+
+for tool in Xvfb xdotool xwd convert compare "$wine"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfbPid=
+editorPid=
+cleanUp() {
+    [ -n "$editorPid" ] && kill "$editorPid" 2>/dev/null
+    # Wine's own processes of the prefix hold the display: end them before the display goes.
+    "${WINESERVER:-wineserver}" -k 2>/dev/null
+    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null
+    wait 2>/dev/null
+    if [ -n "${KEEP_WORK:-}" ]; then
+        echo "work folder kept: $work"
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanUp EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The keys, in mapedit-headless's names: scroll the view, step the brush, fill, select with Shift, copy,
+# paste, pick, replace, swap, and keys that are no command (Escape, X without Ctrl).
+cat >"$work/keys.txt" <<'EOF'
+End
+PageDown
+Ctrl+Right
+Ctrl+Right
+Space
+Shift+Left
+Shift+Left
+Shift+Up
+Ctrl+C
+Home
+Up
+Ctrl+V
+Right
+Enter
+Ctrl+Down
+Ctrl+H
+Left
+Ctrl+Shift+H
+Escape
+X
+Right
+Shift+Right
+Shift+Down
+EOF
+
+# The same keys as xdotool names them.
+xdotoolKeys=()
+while read -r line; do
+    modifiers=${line%+*}
+    key=${line##*+}
+    case $key in
+    Enter) key=Return ;;
+    Space) key=space ;;
+    PageUp) key=Prior ;;
+    PageDown) key=Next ;;
+    ?) key=${key,,} ;;
+    esac
+    if [ "$modifiers" != "$line" ]; then
+        key="${modifiers,,}+$key"
+    fi
+    xdotoolKeys+=("$key")
+done <"$work/keys.txt"
+
+mkdir "$work/wine" "$work/headless"
+for folder in wine headless; do
+    cp "$examples/forest.dib" "$examples/forest.til" "$examples/forest.map" "$work/$folder/"
+done
+cp "$mapeditExe" "$work/wine/mapedit.exe"
+
+# What the window must show and the map must hold afterwards.
+(cd "$work/headless" && MAPEDIT_CANVAS="$work/expected.png" "$headless" - forest.til - <"$work/keys.txt") ||
+    fail "mapedit-headless ended with status $?"
+cmp -s "$work/headless/forest.map" "$examples/forest.map" && fail "the keys left the map unchanged"
+
+# A display of our own.
+display=
+for number in $(seq 90 140); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
+        display=:$number
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfbPid=$!
+export DISPLAY=$display
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+
+# "-" for the sheet and the map: the window's title is the derived map path.
+(cd "$work/wine" && exec "$wine" mapedit.exe - forest.til -) >"$work/editor.out" 2>"$work/editor.err" &
+editorPid=$!
+window=$(timeout 60 xdotool search --sync --name '^forest\.map$' | head -n 1) ||
+    fail "no window titled forest.map: $(cat "$work/editor.out" "$work/editor.err")"
+
+# Without a window manager nobody decorates Wine's window: the X window is the client area. Should a
+# frame be there after all, the client area is the child window of the canvas's size.
+read -r expectedWidth expectedHeight < <(identify -format '%w %h\n' "$work/expected.png")
+clientWindow=
+for candidate in "$window" $(xwininfo -children -id "$window" 2>/dev/null | awk '/^ +0x/ {print $1}'); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    if [ "$WIDTH" = "$expectedWidth" ] && [ "$HEIGHT" = "$expectedHeight" ]; then
+        clientWindow=$candidate
+        break
+    fi
+done
+[ -n "$clientWindow" ] || fail "no X window of the client size ${expectedWidth}x$expectedHeight"
+
+screenshot() {
+    xwd -silent -id "$clientWindow" | convert xwd:- "$1"
+}
+differingPixels() {
+    compare -metric AE "$1" "$2" null: 2>&1 || true
+}
+
+# Wait for the first paint (the map is never all black), then type.
+for _ in $(seq 100); do
+    screenshot "$work/first.png"
+    [ "$(convert "$work/first.png" -format '%[max]' info:)" != 0 ] && break
+    sleep 0.1
+done
+xdotool windowfocus --sync "$window"
+sleep 0.2
+xdotool key --delay 120 "${xdotoolKeys[@]}"
+
+# The last repaint may still be on its way: poll until the window shows the expected picture.
+difference=unknown
+for _ in $(seq 50); do
+    screenshot "$work/window.png"
+    difference=$(differingPixels "$work/window.png" "$work/expected.png")
+    [ "$difference" = 0 ] && break
+    sleep 0.1
+done
+
+"$closeWindow" "$window"
+status=0
+for _ in $(seq 300); do
+    kill -0 "$editorPid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$editorPid" 2>/dev/null && fail "mapedit.exe did not end after the close"
+wait "$editorPid" || status=$?
+editorPid=
+
+[ "$difference" = 0 ] || {
+    KEEP_WORK=1
+    fail "the window differs from mapedit-headless's render in $difference pixels (see $work/window.png)"
+}
+[ "$status" = 0 ] || fail "mapedit.exe ended with status $status: $(cat "$work/editor.out")"
+[ -s "$work/editor.out" ] && fail "mapedit.exe printed: $(cat "$work/editor.out")"
+cmp "$work/wine/forest.map" "$work/headless/forest.map" || fail "the saved map differs from mapedit-headless's"
+echo "ok: mapedit.exe under Wine saved the same map and showed the same pixels as mapedit-headless"
