@@ -1,4 +1,4 @@
-// Start-up of the editor: arguments, derived paths, loading the sheet, description and map, the window size.
+// Start-up of the editor (arguments, paths, loading, window size), its run and its window procedure.
 #include "core/editor.h"
 
 #include <string>
