@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+# Drives the real mapedit window under Xvfb with xdotool and checks it against mapedit-headless: the same
+# keys must leave the same map file and the same picture in the window, and closing must save cleanly.
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Each key as xdotool names it and as mapedit-headless reads it: moves, a Shift selection, fill, copy
+# and paste, brush steps, pick, replace and swap, keys that are not commands, and system keys.
+KEYS = [
+    ('Right', 'Right'), ('Right', 'Right'), ('Down', 'Down'),
+    ('shift+Down', 'Shift+Down'), ('shift+Right', 'Shift+Right'), ('shift+Right', 'Shift+Right'),
+    ('space', 'Space'),
+    ('ctrl+Right', 'Ctrl+Right'), ('ctrl+Right', 'Ctrl+Right'),
+    ('shift+Left', 'Shift+Left'), ('shift+space', 'Shift+Space'),
+    ('ctrl+c', 'Ctrl+C'),
+    ('Next', 'PageDown'), ('End', 'End'), ('Up', 'Up'),
+    ('ctrl+v', 'Ctrl+V'),
+    ('Home', 'Home'), ('Return', 'Enter'),
+    ('ctrl+Down', 'Ctrl+Down'), ('ctrl+h', 'Ctrl+H'),
+    ('Right', 'Right'), ('Right', 'Right'), ('Right', 'Right'),
+    ('ctrl+shift+h', 'Ctrl+Shift+H'),
+    ('shift+Up', 'Shift+Up'), ('ctrl+x', 'Ctrl+X'),
+    ('Escape', 'Escape'), ('a', 'A'), ('alt+space', 'Alt+Space'), ('F10', 'F10'),
+    ('KP_Enter', 'Enter'), ('Left', 'Left'), ('ctrl+v', 'Ctrl+V'),
+]
+
+
+def fail(message):
+    print('FAIL: ' + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def start_xvfb():
+    """Starts Xvfb on a display number it picks itself; returns the process and the display name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
+                               '-nolisten', 'tcp'], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b''
+    # Xvfb writes the display number once it accepts connections.
+    with os.fdopen(read_end, 'rb') as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.kill()
+        fail('Xvfb did not start')
+    return server, ':' + number.decode()
+
+
+def screenshot(window, path):
+    picture = subprocess.run(['xwd', '-silent', '-id', window], capture_output=True, timeout=20)
+    if picture.returncode != 0:
+        return None
+    subprocess.run(['convert', 'xwd:-', 'png:' + path], input=picture.stdout, check=True, timeout=20)
+    return rgb_bytes(path)
+
+
+def rgb_bytes(path):
+    return subprocess.run(['convert', path, '-depth', '8', 'rgb:-'], capture_output=True, check=True,
+                          timeout=20).stdout
+
+
+def size_of(path):
+    return subprocess.run(['identify', '-format', '%wx%h', path], capture_output=True, text=True,
+                          check=True, timeout=20).stdout
+
+
+def settled_screenshot(window, path):
+    """Screenshots until two in a row agree, so the window has painted what the last key asked for."""
+    previous = None
+    for _ in range(50):
+        time.sleep(0.2)
+        current = screenshot(window, path)
+        if current is not None and current == previous:
+            return current
+        previous = current
+    fail('the window never settled')
+
+
+def copy_example(examples, folder):
+    os.makedirs(folder)
+    for name in ('forest.til', 'forest.dib', 'forest.map'):
+        shutil.copy(os.path.join(examples, name), folder)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--mapedit', required=True)
+    parser.add_argument('--headless', required=True)
+    parser.add_argument('--close-window', required=True)
+    parser.add_argument('--examples', required=True)
+    options = parser.parse_args()
+
+    missing = [tool for tool in ('Xvfb', 'xdotool', 'xwd', 'convert', 'identify') if not shutil.which(tool)]
+    if missing:
+        fail('missing tools: ' + ', '.join(missing) + ' (install xvfb, xdotool, x11-apps, imagemagick)')
+
+    work = tempfile.mkdtemp(prefix='mapedit-window-')
+    server, display = start_xvfb()
+    editor = None
+    try:
+        # Every program from here on, xwd included, talks to this server only.
+        os.environ['DISPLAY'] = display
+        os.environ.pop('WAYLAND_DISPLAY', None)
+        os.environ.pop('SDL_VIDEODRIVER', None)
+        environment = dict(os.environ)
+        if subprocess.run([options.close_window, '--check'], env=environment, timeout=20).returncode != 0:
+            fail('Xvfb on ' + display + ' does not answer')
+
+        # The window: the map path derived from the description is the window's title.
+        window_folder = os.path.join(work, 'window')
+        copy_example(options.examples, window_folder)
+        description = os.path.join(window_folder, 'forest.til')
+        map_path = os.path.join(window_folder, 'forest.map')
+        editor = subprocess.Popen([options.mapedit, '-', description, '-'], env=environment,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        title = '^' + map_path.replace('.', '\\.') + '$'
+        found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
+                               env=environment, capture_output=True, text=True, timeout=30)
+        windows = found.stdout.split()
+        if found.returncode != 0 or not windows:
+            fail('no window titled ' + map_path)
+        window = windows[0]
+        settled_screenshot(window, os.path.join(work, 'first.png'))
+
+        keys = [xdotool_name for xdotool_name, _ in KEYS]
+        subprocess.run(['xdotool', 'key', '--window', window, '--delay', '60'] + keys, env=environment,
+                       check=True, timeout=60)
+        shot = os.path.join(work, 'window.png')
+        window_pixels = settled_screenshot(window, shot)
+
+        subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
+        try:
+            output, _ = editor.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail('mapedit did not end after its window was closed')
+        if editor.returncode != 0 or output:
+            fail('mapedit ended with status %d and output %r' % (editor.returncode, output))
+
+        # The batch program with the same arguments and keys.
+        headless_folder = os.path.join(work, 'headless')
+        copy_example(options.examples, headless_folder)
+        canvas = os.path.join(work, 'headless.png')
+        script = ''.join(headless_name + '\n' for _, headless_name in KEYS)
+        batch = subprocess.run([options.headless, '-', os.path.join(headless_folder, 'forest.til'), '-'],
+                               input=script.encode(), env=dict(environment, MAPEDIT_CANVAS=canvas),
+                               capture_output=True, timeout=60)
+        if batch.returncode != 0:
+            fail('mapedit-headless ended with status %d: %r' % (batch.returncode, batch.stdout))
+
+        with open(map_path, 'rb') as saved, open(os.path.join(headless_folder, 'forest.map'), 'rb') as expected, \
+                open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
+            saved_bytes, expected_bytes, original_bytes = saved.read(), expected.read(), original.read()
+        if expected_bytes == original_bytes:
+            fail('the keys changed nothing: the test would prove nothing')
+        if saved_bytes != expected_bytes:
+            fail('the saved map differs from mapedit-headless\'s')
+        if size_of(shot) != size_of(canvas):
+            fail('window %s, headless canvas %s' % (size_of(shot), size_of(canvas)))
+        if window_pixels != rgb_bytes(canvas):
+            fail('the window shows other pixels than mapedit-headless painted; see ' + shot + ' and ' + canvas)
+    except BaseException:
+        print('files kept in ' + work, file=sys.stderr)
+        raise
+    finally:
+        if editor is not None and editor.poll() is None:
+            editor.kill()
+        server.terminate()
+        server.wait(timeout=20)
+    shutil.rmtree(work)
+    print('ok: window and mapedit-headless agree on the map and the picture')
+
+
+if __name__ == '__main__':
+    main()
