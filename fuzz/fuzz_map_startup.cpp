@@ -1,0 +1,132 @@
+// Fuzz target: mapedit's start-up with a fuzzed description and map, then key commands and paints.
+// Input: 2 bytes (little-endian) description length, the description, 2 bytes map length, the map, then
+// one byte per key press (low 4 bits the key, bit 4 Ctrl, bit 5 Shift).
+#include "core/editor.h"
+#include "fuzz_support.h"
+#include "platform/headless/headless.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+ScratchFile sheetFile("sheet.bmp");
+ScratchFile descriptionFile("map.til");
+ScratchFile mapFile("map.map");
+
+// A 64 x 32 sheet of 8-bit pixels, each 8 x 8 piece of its own colour.
+void writeSheet() {
+    const int width = 64;
+    const int height = 32;
+    const int offset = 14 + 40 + 256 * 4;
+    std::vector<uint8_t> file(static_cast<size_t>(offset + width * height), 0);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<uint32_t>(file.size()));
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    file[26] = 1;
+    file[28] = 8;
+    for (uint32_t i = 0; i < 256; ++i) {
+        put32(54 + 4 * i, i * 0x010203u);
+    }
+    for (int i = 0; i < width * height; ++i) {
+        file[offset + i] = static_cast<uint8_t>((i % width) / 8 + 8 * ((i / width) / 8));
+    }
+    writeScratch(sheetFile.path, file.data(), file.size());
+}
+
+// Take a length-prefixed part of the input; a short input gives what there is.
+std::pair<const uint8_t*, size_t> takePart(const uint8_t*& data, size_t& size) {
+    size_t length = 0;
+    if (size >= 2) {
+        length = data[0] | data[1] << 8;
+        data += 2;
+        size -= 2;
+    } else {
+        data += size;
+        size = 0;
+    }
+    length = length < size ? length : size;
+    const std::pair<const uint8_t*, size_t> part{data, length};
+    data += length;
+    size -= length;
+    return part;
+}
+
+constexpr int32_t keys[16] = {keyReturn, keySpace, keyPrior, keyNext, keyEnd, keyHome, keyLeft,   keyUp,
+                              keyRight,  keyDown,  'C',      'H',     'V',    'X',     keyEscape, 'C'};
+
+// The invariants every key command leaves behind.
+void checkState(const Editor& editor) {
+    const TileDescription& d = editor.description;
+    const EditorState& s = editor.state;
+    const bool inside = s.cursorColumn >= 0 && s.cursorColumn < d.mapWidth && s.cursorRow >= 0 &&
+                        s.cursorRow < d.mapHeight && s.anchorColumn >= 0 && s.anchorColumn < d.mapWidth &&
+                        s.anchorRow >= 0 && s.anchorRow < d.mapHeight;
+    const bool visible = s.viewLeft <= s.cursorColumn && s.cursorColumn < s.viewLeft + d.viewColumns &&
+                         s.viewTop <= s.cursorRow && s.cursorRow < s.viewTop + d.viewRows &&
+                         s.viewLeft >= 0 && s.viewTop >= 0 && s.viewLeft <= d.mapWidth - d.viewColumns &&
+                         s.viewTop <= d.mapHeight - d.viewRows;
+    const bool brush = s.brush >= 0 && s.brush <= editor.brushMask;
+    const bool clipboard = int64_t{s.clipboardWidth} * s.clipboardHeight <= int64_t{d.mapWidth} * d.mapHeight;
+    if (!inside || !visible || !brush || !clipboard) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool sheetWritten = false;
+    if (!sheetWritten) {
+        writeSheet();
+        sheetWritten = true;
+    }
+    const auto description = takePart(data, size);
+    const auto map = takePart(data, size);
+    writeScratch(descriptionFile.path, description.first, description.second);
+    writeScratch(mapFile.path, map.first, map.second);
+
+    headlessReset();
+    Editor& editor = programEditor;
+    editor = Editor{};
+    const char* argv[] = {"mapedit", sheetFile.path.c_str(), descriptionFile.path.c_str(),
+                          mapFile.path.c_str()};
+    std::string error;
+    if (!startEditor(editor, 4, argv, error)) {
+        if (error.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    // A huge window takes long to paint without finding more: its start-up is fuzzed, not its keys.
+    const bool paint = int64_t{editor.clientWidth} * editor.clientHeight <= (int64_t{1} << 18);
+    Window* window =
+        paint ? createEditorWindow("mapedit", editor.mapPath, editor.clientWidth, editor.clientHeight)
+              : nullptr;
+    if (window != nullptr) {
+        showEditorWindow(window);
+    }
+    checkState(editor);
+    for (size_t i = 0; i < size && i < 64; ++i) {
+        const uint8_t key = data[i];
+        if (window != nullptr) {
+            headlessSetModifiers(window, (key & 0x10) != 0, (key & 0x20) != 0, false);
+            handleKeyDown(editor, window, static_cast<uintptr_t>(keys[key & 15]), 1);
+            paintMapView(editor, window);
+        }
+        checkState(editor);
+    }
+    if (!saveMapAtExit(editor, error)) {
+        std::abort(); // the scratch map can always be written
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Fuzz target: the tile description reader, through a file as mapedit reads it, and the range check.
+#include "core/editor.h"
+#include "fuzz_support.h"
+
+#include <cstdlib>
+
+namespace {
+
+Editor editor;
+ScratchFile scratch("description.til");
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    writeScratch(scratch.path, data, size);
+    editor = Editor{};
+    std::string error;
+    if (loadTileDescription(editor, scratch.path, error)) {
+        // The mask is one less than a power of two, and so within the table.
+        const int32_t mask = editor.brushMask;
+        if (mask < 0 || mask >= pieceTableSize || (mask & (mask + 1)) != 0) {
+            std::abort();
+        }
+        checkTileDescription(editor.description, scratch.path, error);
+    } else if (error.empty()) {
+        std::abort(); // a refusal always says why
+    }
+
+    // The number reader on its own, straight from memory, until it reports end of file.
+    TilReader reader;
+    reader.file = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (reader.file != nullptr) {
+        for (size_t calls = 0; !reader.endOfFile; ++calls) {
+            readTilNumber(reader);
+            if (calls > size + 1) {
+                std::abort(); // every call but the last consumes at least one character
+            }
+        }
+        std::fclose(reader.file);
+    }
+    return 0;
+}

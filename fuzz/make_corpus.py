@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+# Builds the seed corpora of the fuzz targets from the examples and the test fixtures.
+import pathlib
+import struct
+
+root = pathlib.Path(__file__).resolve().parent.parent
+corpus = root / "fuzz" / "corpus"
+examples = root / "examples"
+golden = root / "tests" / "converter" / "golden"
+
+
+def seed(target, name, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+# Source pictures: a mode byte, then the file.
+pictures = [examples / "tiles.bmp", golden / "mode0_padded_rows.bmp", golden / "too_tall.bmp",
+            golden / "truncated_source.bmp", golden / "not_a_picture.bmp"]
+for mode in range(4):
+    for picture in pictures:
+        seed("source_picture", f"mode{mode}-{picture.stem}", bytes([mode]) + picture.read_bytes())
+
+# Cut scripts: MULX and MULY bytes (0x42 stands for 2, 0x41 for 1), then the script.
+for script in [examples / "tiles.cut", *sorted(golden.glob("*.cut"))]:
+    seed("cut_script", script.stem, b"\x42\x42" + script.read_bytes())
+seed("cut_script", "units1", b"\x41\x41" + (examples / "tiles.cut").read_bytes())
+
+# Tile descriptions, as they are.
+for description in [*sorted(examples.glob("*.til")),
+                    *sorted((root / "tests" / "editor" / "data" / "descriptions").glob("*.til"))]:
+    seed("tile_description", description.name, description.read_bytes())
+
+# Start-up: description and map, each with a 16-bit length, then key bytes (low 4 bits the key,
+# 0x10 Ctrl, 0x20 Shift): moves, a fill, a copy and paste, a replace and a swap.
+keys = bytes([8, 8, 9, 0x20 | 8, 0x20 | 9, 1, 0x10 | 10, 4, 0x10 | 12, 0x10 | 11, 0x30 | 11, 0x10 | 8, 0,
+              0x10 | 13, 2, 3, 5])
+for name in ["forest", "slanted"]:
+    description = (examples / f"{name}.til").read_bytes()
+    cells = (examples / f"{name}.map").read_bytes()
+    seed("map_startup", name,
+         struct.pack("<H", len(description)) + description + struct.pack("<H", len(cells)) + cells + keys)
+
+# Sheets: the example pictures and a few PNG fixtures.
+for picture in [examples / "forest.dib", examples / "slanted.dib", examples / "tiles.bmp",
+                golden / "mode0_padded_rows.bmp",
+                root / "tests" / "editor" / "data" / "golden" / "sheared.png",
+                root / "tests" / "editor" / "data" / "golden" / "uneven-zoom.png"]:
+    seed("sheet_picture", picture.name, picture.read_bytes())

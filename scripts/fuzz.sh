@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Build the fuzz preset and run every fuzz target for a bounded time; fail on any crash, hang, leak or
+# sanitizer report. FUZZ_SECONDS sets the time per target (60), FUZZ_BUILD_DIR the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${FUZZ_SECONDS:-60}"
+build="${FUZZ_BUILD_DIR:-build/fuzz}"
+targets=(fuzz_tile_description fuzz_source_picture fuzz_cut_script fuzz_map_startup fuzz_sheet_picture)
+
+# clang 14 and its libFuzzer runtime, where the machine lacks them.
+missing=()
+for package in clang-14 libclang-rt-14-dev cmake libstb-dev; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+failed=()
+for target in "${targets[@]}"; do
+    name="${target#fuzz_}"
+    # New inputs go to the build folder's corpus; the committed seeds are only read.
+    work="$build/corpus/$name"
+    artifacts="$build/artifacts"
+    mkdir -p "$work" "$artifacts"
+    echo "== $target: ${seconds}s"
+    if ! "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
+        "$work" "fuzz/corpus/$name" >"$build/$name.log" 2>&1; then
+        failed+=("$target")
+        tail -n 60 "$build/$name.log"
+    fi
+    grep -E '^stat::number_of_executed_units|^Done [0-9]+ runs' "$build/$name.log" || true
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]} (inputs in $build/artifacts)"
+    exit 1
+fi
+echo "fuzzing: ${#targets[@]} targets, ${seconds}s each, no fault"
