@@ -100,23 +100,16 @@ cp "$mapeditExe" "$work/wine/mapedit.exe"
     fail "mapedit-headless ended with status $?"
 cmp -s "$work/headless/forest.map" "$examples/forest.map" && fail "the keys left the map unchanged"
 
-# A display of our own.
-display=
-for number in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then
-        display=:$number
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfbPid=$!
-export DISPLAY=$display
 for _ in $(seq 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    [ -s "$work/display" ] && break
     kill -0 "$xvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     sleep 0.1
 done
+[ -s "$work/display" ] || fail "Xvfb did not start in time"
+export DISPLAY=:$(head -n 1 "$work/display")
 
 # "-" for the sheet and the map: the window's title is the derived map path.
 (cd "$work/wine" && exec "$wine" mapedit.exe - forest.til -) >"$work/editor.out" 2>"$work/editor.err" &
