@@ -121,7 +121,8 @@ echo "== mapedit.exe: the window under Wine and Xvfb"
 cmake --preset default -B "$hostBuildDir" -DCPCTILES_BUILD_TESTS=OFF -DCPCTILES_BUILD_CONVERTER=OFF -DCPCTILES_BUILD_EDITOR=ON \
     -DCPCTILES_EDITOR_BACKEND=headless >/dev/null
 cmake --build "$hostBuildDir" --target mapedit-headless -j2
-c++ -std=c++20 -O1 tests/windows/close_window.cpp -lX11 -o "$work/close_window"
+# The SDL2 window test's helper closes the window as a window manager does.
+c++ -std=c++20 -O1 tests/editor/window/close_window.cpp -lX11 -o "$work/close_window"
 check "mapedit.exe window under Wine" bash tests/windows/window-test.sh "$testBuildDir/bin/mapedit.exe" \
     "$hostBuildDir/bin/mapedit-headless" "$work/close_window" examples
 
