@@ -87,6 +87,7 @@ class StartupErrors(Folder):
         status, output = self.run_program(MAPEDIT, ["-", "levels/forest.til", "-"])
         self.assertEqual((status, output), (1, "error: cannot open levels/forest.map!\n"))
 
+    @unittest.skipIf(os.environ.get("MAPEDIT_BACKEND") == "headless", "mapedit is built without a window")
     def test_without_a_display_the_window_cannot_be_made_and_the_map_is_untouched(self):
         status, output = self.run_program(MAPEDIT, ["-", "levels/forest.til", "-"], timeout=10)
         self.assertEqual((status, output), (1, "error: cannot create window!\n"))
