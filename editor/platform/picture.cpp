@@ -325,6 +325,16 @@ bool decodeBmp(const Bytes& file, Bitmap& picture, std::string& reason) {
 }
 
 bool decodePng(const Bytes& file, Bitmap& picture, std::string& reason) {
+    // The size from the header chunk first, so an absurd one is named before the decoder sees it.
+    if (file.size >= 24 && std::memcmp(file.data + 12, "IHDR", 4) == 0) {
+        auto bigEndian = [&](size_t offset) {
+            return int64_t{file.data[offset]} << 24 | int64_t{file.data[offset + 1]} << 16 |
+                   int64_t{file.data[offset + 2]} << 8 | int64_t{file.data[offset + 3]};
+        };
+        if (!checkSize(bigEndian(16), bigEndian(20), reason)) {
+            return false;
+        }
+    }
     const int length = static_cast<int>(file.size);
     int width = 0;
     int height = 0;
