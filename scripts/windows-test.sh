@@ -13,6 +13,7 @@ started=$SECONDS
 
 passed=0
 failed=0
+skipped=0
 check() { # check <name> <command...>: run one test, count it
     local name=$1
     shift
@@ -81,7 +82,7 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 # Windows program can: there the same sources are tested as a 64-bit build under 64-bit Wine.
 testBuildDir=$buildDir
 export WINE=wine
-if ! wine --version >/dev/null 2>&1; then
+if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
     echo "== NOTE: this machine's Wine cannot run 32-bit programs (the kernel runs no 32-bit code);"
     echo "         the tests below run a 64-bit build of the same sources under 64-bit Wine"
     testBuildDir=$buildDir-x64
@@ -111,6 +112,7 @@ for args in "$goldenDir"/*.args; do
     # fclose does not report the failed flush that a full device causes.
     if grep -q '/dev/' "$args"; then
         echo "SKIP: gfxcut.exe golden case $case (a Unix device)"
+        skipped=$((skipped + 1))
         continue
     fi
     check "gfxcut.exe golden case $case" goldenCase "$case"
@@ -127,5 +129,5 @@ check "mapedit.exe window under Wine" bash tests/windows/window-test.sh "$testBu
     "$hostBuildDir/bin/mapedit-headless" "$work/close_window" examples
 
 echo "Windows tests took $((SECONDS - started)) s"
-echo "windows: $passed passed, $failed failed"
+echo "windows: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]
