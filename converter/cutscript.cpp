@@ -122,5 +122,9 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
             return formatReason("script line %d: %s", lineNumber, fault.c_str());
         }
     }
+    // A closed standard input or a folder in its place is no script: keep the target as it was.
+    if (std::ferror(script) != 0) {
+        return "cannot read the script from standard input";
+    }
     return {};
 }

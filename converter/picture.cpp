@@ -74,6 +74,9 @@ std::string readSourcePicture(Converter& converter, std::int32_t mode, std::FILE
 
     // The file header: only the low half of the pixel data offset is used.
     std::size_t got = std::fread(buffer, 1, 14, source);
+    if (std::ferror(source) != 0) {
+        return "cannot open source"; // a folder opens but cannot be read
+    }
     if (got < 14) {
         return formatReason("source %s is not a usable picture: %d bytes are too short for its headers",
                             sourceName, static_cast<int>(got));

@@ -204,3 +204,13 @@ TEST(CutScript, BlocksStayInsideThePackedPicture) {
 }
 
 } // namespace
+
+TEST(CutScript, AReadErrorIsAFault) {
+    // Reading from a file opened only for writing fails, as a closed standard input does.
+    FilePtr unreadable(std::fopen("/dev/null", "w"));
+    ASSERT_NE(unreadable, nullptr);
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings settings;
+    EXPECT_EQ(runCutScript(*converter, settings, unreadable.get()),
+              "cannot read the script from standard input");
+}
