@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
                 headlessQueueKey(key);
             }
         }
+        // A closed standard input or a folder in its place gives no keys: say so rather than run blind.
+        if (std::ferror(stdin) != 0) {
+            std::printf("error: cannot read keys from standard input!\n");
+            return 1;
+        }
     }
     const int status = runMapEditor(argc, argv);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
