@@ -1,0 +1,89 @@
+// A map, or its folder, that vanishes while the editor runs: start-up has read it, the user edits, and
+// the save at exit must still keep the edits somewhere and say where.
+#include "core/editor.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<char> bytesOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct Loss {
+    const char* name;
+    std::function<void(const fs::path& folder)> happen; // what becomes of the map while the editor runs
+    bool saved;                                         // saveMapAtExit succeeds
+    const char* editsIn;                                // where the edited map ends up, below the work folder
+};
+
+TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
+    const fs::path work = fs::path(FAULT_TEST_WORK) / "vanishing";
+    const Loss losses[] = {
+        {"map deleted", [](const fs::path& folder) { fs::remove(folder / "forest.map"); }, true,
+         "levels/forest.map"},
+        {"folder deleted", [](const fs::path& folder) { fs::remove_all(folder); }, false,
+         "tmp/mapedit-forest.map.recovered"},
+        {"map replaced by a folder",
+         [](const fs::path& folder) {
+             fs::remove(folder / "forest.map");
+             fs::create_directory(folder / "forest.map");
+         },
+         false, "tmp/mapedit-forest.map.recovered"},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        fs::remove_all(work);
+        const fs::path folder = work / "levels";
+        fs::create_directories(folder);
+        fs::create_directories(work / "tmp");
+        for (const char* name : {"forest.dib", "forest.til", "forest.map"}) {
+            fs::copy_file(fs::path(EXAMPLES_DIR) / name, folder / name);
+        }
+        const std::vector<char> before = bytesOf(folder / "forest.map");
+        ::setenv("TMPDIR", (work / "tmp").c_str(), 1); // where a recovery file goes
+
+        // The program's own steps: start-up and the first paint, then the loss, then the keys and the save.
+        headlessReset();
+        Editor& editor = programEditor;
+        editor = Editor{};
+        const std::string sheet = (folder / "forest.dib").string();
+        const std::string description = (folder / "forest.til").string();
+        const std::string map = (folder / "forest.map").string();
+        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+        std::string error;
+        ASSERT_TRUE(startEditor(editor, 4, argv, error)) << error;
+        Window* window = createEditorWindow("mapedit", map, editor.clientWidth, editor.clientHeight);
+        ASSERT_NE(window, nullptr);
+        showEditorWindow(window);
+        loss.happen(folder);
+        headlessQueueKey(HeadlessKey{keyRight, true, false, false});  // brush 1
+        headlessQueueKey(HeadlessKey{keySpace, false, false, false}); // painted on cell (0, 0)
+        runMessageLoop(window);
+        const bool saved = saveMapAtExit(editor, error);
+
+        EXPECT_EQ(saved, loss.saved) << error;
+        if (!loss.saved) {
+            EXPECT_EQ(error,
+                      "error: cannot open " + map + "!\nedits saved to " + (work / loss.editsIn).string());
+        }
+        std::vector<char> expected = before;
+        expected[0] = 1;
+        EXPECT_EQ(bytesOf(work / loss.editsIn), expected);
+    }
+    ::unsetenv("TMPDIR");
+}
+
+} // namespace
