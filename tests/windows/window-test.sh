@@ -25,6 +25,7 @@ work=$(mktemp -d)
 xvfbPid=
 editorPid=
 cleanUp() {
+    set +e # clean up everything, whatever fails
     [ -n "$editorPid" ] && kill "$editorPid" 2>/dev/null
     # Wine's own processes of the prefix hold the display: end them before the display goes.
     "${WINESERVER:-wineserver}" -k 2>/dev/null
