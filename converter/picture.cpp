@@ -1,6 +1,8 @@
 // Reading the 8-bit source picture and packing its rows into screen bytes of modes 0, 1 and 2.
 #include "converter.h"
 
+#include <cstring>
+
 namespace {
 
 // Pixels packed into one byte, or 0 for a mode that packs nothing.
@@ -49,6 +51,33 @@ void packRow(const Converter& converter, std::int32_t mode, const unsigned char*
     if (groupSize == 0) {
         return;
     }
+    // Whole groups straight from the row: one lookup (or one multiply in mode 2) a byte, no per-pixel loop.
+    const std::int32_t wholeGroups = count > 0 ? count / groupSize : 0;
+    const unsigned char* table = converter.packTable;
+    if (mode == 0) {
+        for (std::int32_t i = 0; i < wholeGroups; ++i) {
+            const unsigned char* p = pixels + 2 * i;
+            destination[i] = table[(p[0] & 15) << 4 | (p[1] & 15)];
+        }
+    } else if (mode == 1) {
+        for (std::int32_t i = 0; i < wholeGroups; ++i) {
+            const unsigned char* p = pixels + 4 * i;
+            destination[i] = table[(p[0] & 3) << 6 | (p[1] & 3) << 4 | (p[2] & 3) << 2 | (p[3] & 3)];
+        }
+    } else {
+        for (std::int32_t i = 0; i < wholeGroups; ++i) {
+            // The low bit of each of the 8 pixels, at bits 0, 8, ..., 56 (the first pixel lowest); the
+            // multiply moves pixel k's bit to bit 63 - k, every partial product on a bit of its own.
+            std::uint64_t bits;
+            std::memcpy(&bits, pixels + 8 * i, 8);
+            bits &= 0x0101010101010101u;
+            destination[i] = static_cast<unsigned char>((bits * 0x8040201008040201u) >> 56);
+        }
+    }
+    pixels += wholeGroups * groupSize;
+    count -= wholeGroups * groupSize;
+    destination += wholeGroups;
+    // The incomplete last group, if any, padded with zero pixels.
     for (std::int32_t first = 0; first < count; first += groupSize) {
         int p[8] = {}; // pixels past the end of the row pack as 0
         for (std::int32_t k = 0; k < groupSize && first + k < count; ++k) {

@@ -93,6 +93,9 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
     if (source == nullptr) {
         return "cannot open source";
     }
+    // Rows are read one at a time: a large buffer keeps that from costing a system call every few rows.
+    static char sourceBuffer[1 << 16];
+    std::setvbuf(source, sourceBuffer, _IOFBF, sizeof sourceBuffer);
     failure = readSourcePicture(converter, settings.mode, source, settings.sourcePath);
     std::fclose(source);
     if (!failure.empty()) {
