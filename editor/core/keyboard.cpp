@@ -97,12 +97,19 @@ void replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     }
     state.modified = 1;
     const int32_t cells = editor.description.mapWidth * editor.description.mapHeight;
-    for (int32_t i = 0; i < cells; ++i) {
-        uint8_t& cell = editor.mapCells[i];
-        if (cell == target) {
-            cell = static_cast<uint8_t>(brush);
-        } else if (swap && cell == brush) {
-            cell = static_cast<uint8_t>(target);
+    const auto from = static_cast<uint8_t>(target);
+    const auto to = static_cast<uint8_t>(brush);
+    uint8_t* map = editor.mapCells;
+    // Every cell is written back, changed or not: loops without branches, which the compiler vectorises.
+    // A brush beyond 255 is no cell value, so no cell turns from it.
+    if (swap && brush >= 0 && brush <= 255) {
+        for (int32_t i = 0; i < cells; ++i) {
+            const uint8_t cell = map[i];
+            map[i] = cell == from ? to : cell == to ? from : cell;
+        }
+    } else {
+        for (int32_t i = 0; i < cells; ++i) {
+            map[i] = map[i] == from ? to : map[i];
         }
     }
     if (swap) {

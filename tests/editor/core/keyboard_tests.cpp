@@ -257,6 +257,20 @@ TEST(Keyboard, ReplaceAndSwapWorkOnTheWholeMap) {
     EXPECT_EQ(driver.editor.state.brush, 1);
 }
 
+TEST(Keyboard, SwapWithABrushBeyondTheCellValues) {
+    // Brush 260 writes its low byte, 4, but no cell holds 260: the cells holding 4 stay as they are.
+    EditorDriver driver(plainDescription());
+    driver.editor.brushMask = 511;
+    const std::vector<uint8_t> start = {7, 4, 1, 7};
+    std::copy(start.begin(), start.end(), driver.editor.mapCells);
+    driver.placeCursor(0, 0);
+    driver.editor.state.brush = 260;
+    driver.press('H', true, true);
+    EXPECT_EQ(std::vector<uint8_t>(driver.editor.mapCells, driver.editor.mapCells + 4),
+              (std::vector<uint8_t>{4, 4, 1, 4}));
+    EXPECT_EQ(driver.editor.state.brush, 7);
+}
+
 TEST(Keyboard, ReplaceOnTheBrushValueChangesNothingButCollapses) {
     EditorDriver driver(plainDescription());
     selectThreeByTwo(driver);
