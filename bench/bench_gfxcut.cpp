@@ -1,0 +1,94 @@
+// gfxcut's speed: reading and packing the largest picture of each mode and cutting 64 KiB out of it,
+// against reading the same file's bytes and copying 64 KiB.
+#include "bench_support.h"
+#include "converter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An 8-bit bottom-up picture of random pixels, written to a scratch file; its path.
+std::string writePicture(int width, int height) {
+    const int offset = 14 + 40 + 256 * 4;
+    const int stride = (width + 3) & ~3;
+    std::vector<unsigned char> file(static_cast<size_t>(offset + stride * height));
+    auto put32 = [&](size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(file.size()));
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    file[26] = 1;
+    file[28] = 8;
+    std::mt19937 random(7);
+    for (size_t i = offset; i < file.size(); ++i) {
+        file[i] = static_cast<unsigned char>(random());
+    }
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                             "/cpctiles-bench-" + std::to_string(width) + ".bmp";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size()) {
+        std::abort();
+    }
+    std::fclose(out);
+    return path;
+}
+
+// Mode 0 packs 2 pixels a byte, mode 1 four, mode 2 eight: each width fills the 256-byte packed rows.
+void readPackAndCut(benchmark::State& state) {
+    const auto mode = static_cast<std::int32_t>(state.range(0));
+    const int width = 512 << mode;
+    const std::string path = writePicture(width, packedPictureRows);
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings settings;
+    settings.mode = mode;
+    settings.sourcePath = path.c_str();
+    settings.targetPath = "/dev/null";
+    // 64 units of 2 bytes across, 256 units of 2 lines down: one block of 128 x 512 = 65536 bytes.
+    static char script[] = "0 0 64 256 1 1\n";
+
+    std::vector<unsigned char> fileBytes(static_cast<size_t>(14 + 40 + 1024 + width * packedPictureRows));
+    std::vector<unsigned char> copied(outputBufferSize);
+    measureAgainst(
+        state,
+        [&] {
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            const size_t got = std::fread(fileBytes.data(), 1, fileBytes.size(), file);
+            std::fclose(file);
+            std::memcpy(copied.data(), fileBytes.data() + (got - outputBufferSize), outputBufferSize);
+            benchmark::DoNotOptimize(copied.data());
+        },
+        [&] {
+            // The program's run: settings, table, source, script, target (here /dev/null).
+            std::FILE* input = fmemopen(script, std::strlen(script), "r");
+            const std::string failure = runConverter(*converter, settings, input);
+            std::fclose(input);
+            if (!failure.empty() || converter->outputPosition != outputBufferSize) {
+                state.SkipWithError("the picture or the script was refused");
+            }
+            benchmark::DoNotOptimize(converter->outputBuffer);
+        });
+    state.SetLabel("mode " + std::to_string(mode) + ", " + std::to_string(width) + " x 1024");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fileBytes.size()));
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+BENCHMARK(readPackAndCut)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Build the bench preset and run every benchmark once, briefly, so CI sees that they work. For figures
+# worth quoting, run the programs in build/bench/bin with a longer --benchmark_min_time (docs/performance.md).
+# BENCH_BUILD_DIR sets the build folder, BENCH_MIN_TIME the time per benchmark (0.01 seconds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${BENCH_BUILD_DIR:-build/bench}"
+minTime="${BENCH_MIN_TIME:-0.01}"
+
+missing=()
+for package in libbenchmark-dev cmake libstb-dev; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" -j2 --target bench_gfxcut bench_mapedit mapedit-headless
+
+for program in bench_gfxcut bench_mapedit; do
+    "$build/bin/$program" --benchmark_min_time="$minTime"
+done
