@@ -154,6 +154,12 @@ void releaseAtExit() {
     SDL_Quit();
 }
 
+// True when the environment variable is set and not empty.
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 } // namespace
 
 Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
@@ -169,6 +175,14 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     const std::string appName = slash == std::string::npos ? className : className.substr(slash + 1);
     SDL_SetHint(SDL_HINT_APP_NAME, appName.c_str());
     setenv("SDL_VIDEO_X11_WMCLASS", appName.c_str(), 0);
+#if defined(__unix__) && !defined(__APPLE__)
+    // Without an X11 or Wayland display there is nowhere to show the window; asking SDL anyway only has
+    // the Wayland library print its complaint on standard error. A driver the user names is still tried.
+    if (!environmentSet("SDL_VIDEODRIVER") && !environmentSet("DISPLAY") &&
+        !environmentSet("WAYLAND_DISPLAY")) {
+        return nullptr;
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }

@@ -40,6 +40,7 @@ class Folder(unittest.TestCase):
     def run_program(self, program, args, keys="", env=None, timeout=30):
         result = subprocess.run([program] + args, input=keys.encode(), capture_output=True, timeout=timeout,
                                 cwd=self.root, env=env if env is not None else without_display())
+        self.last_stderr = result.stderr.decode()
         return result.returncode, result.stdout.decode()
 
     def headless(self, keys, map_path=None, env=None):
@@ -91,6 +92,7 @@ class StartupErrors(Folder):
     def test_without_a_display_the_window_cannot_be_made_and_the_map_is_untouched(self):
         status, output = self.run_program(MAPEDIT, ["-", "levels/forest.til", "-"], timeout=10)
         self.assertEqual((status, output), (1, "error: cannot create window!\n"))
+        self.assertEqual(self.last_stderr, "")  # the one line is all the user sees
         self.assertEqual(read(self.path("forest.map")), self.example_map)
 
 
