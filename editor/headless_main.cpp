@@ -1,32 +1,14 @@
-// mapedit-headless: the tile map editor without a display, for batch use. The key presses come from
-// standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last painted window.
+// mapedit-headless: the tile map editor without a display, for batch use. The key presses and mouse
+// actions come from standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last
+// painted window.
 #include "core/editor.h"
 #include "platform/headless/headless.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "png_file.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
-
-namespace {
-
-// Red, green and blue bytes of the window's pixels, for the PNG writer.
-bool writeCanvas(const Bitmap& canvas, const char* path) {
-    std::vector<unsigned char> rgb;
-    rgb.reserve(canvas.pixels.size() * 3);
-    for (const uint32_t pixel : canvas.pixels) {
-        rgb.push_back(static_cast<unsigned char>(pixel >> 16));
-        rgb.push_back(static_cast<unsigned char>(pixel >> 8));
-        rgb.push_back(static_cast<unsigned char>(pixel));
-    }
-    return stbi_write_png(path, canvas.width, canvas.height, 3, rgb.data(), canvas.width * 3) != 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     headlessReset();
@@ -35,8 +17,8 @@ int main(int argc, char** argv) {
     if (argc == 4) {
         std::string line;
         while (std::getline(std::cin, line)) {
-            HeadlessKey key;
-            const KeyLine kind = parseKeyLine(line, key);
+            ScriptLine parsed;
+            const KeyLine kind = parseScriptLine(line, parsed);
             if (kind == KeyLine::unknown) {
                 if (!line.empty() && line.back() == '\r') {
                     line.pop_back();
@@ -45,7 +27,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (kind == KeyLine::key) {
-                headlessQueueKey(key);
+                headlessQueueScriptLine(parsed);
             }
         }
         // A closed standard input or a folder in its place gives no keys: say so rather than run blind.
@@ -57,7 +39,7 @@ int main(int argc, char** argv) {
     const int status = runMapEditor(argc, argv);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
     if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
-        if (!writeCanvas(headlessCanvas(headlessWindow()), canvasPath)) {
+        if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {
             std::printf("error: cannot write %s!\n", canvasPath);
             return 1;
         }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Fixed storage sizes: the map, the metatile table and the block clipboard.
 constexpr int32_t mapCellCapacity = 16384;
@@ -68,6 +70,52 @@ struct EditorState {
     int32_t modified; // nonzero when the map is written back at exit
 };
 
+// One cell a command changed: its index in mapCells, its value before and after.
+struct CellChange {
+    uint16_t cell;
+    uint8_t before;
+    uint8_t after;
+};
+
+// One command that changed the map: its run of cell changes and the brush around it.
+struct HistoryStep {
+    uint64_t firstChange; // absolute number of its first change in the ring
+    int32_t changeCount;
+    int32_t brushBefore;
+    int32_t brushAfter;
+};
+
+// Steps kept at most, and room for cell changes: historyCellRings whole maps, so at least that many
+// steps are kept however much each one changes.
+constexpr int32_t historyStepCapacity = 1024;
+constexpr int32_t historyCellRings = 256;
+
+// Undo and redo: rings of cell changes and steps, allocated once at start-up (resetHistory). Steps are
+// numbered from 1; position is the number of the last step applied, so undo runs from position down to
+// oldestStep and redo up to newestStep.
+struct History {
+    std::vector<uint8_t> recordedMap; // the map as the last recorded step left it
+    // The rings are left uninitialised: they are only read where they have been written.
+    std::unique_ptr<CellChange[]> changes; // null when there is no history at all
+    uint64_t changeCapacity = 0;
+    std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity
+    uint64_t changeEnd = 0;               // changes written so far
+    uint64_t oldestStep = 0;
+    uint64_t position = 0;
+    uint64_t newestStep = 0;
+    uint64_t savedPosition = 0; // the position at which the map file holds the map
+    bool saveReachable = true;  // false once the saved position has left the history
+};
+
+// A press of the left button on the map area, followed until its release.
+struct MouseState {
+    bool pressed = false;  // the left button went down on a map cell and is not yet up
+    bool dragging = false; // the pointer has left the cell of the press
+    int32_t pressColumn = 0;
+    int32_t pressRow = 0;
+    int32_t wheelRemainder = 0; // wheel movement short of a whole notch
+};
+
 // Everything the editor holds, the program's one instance included: start a test from a fresh one.
 struct Editor {
     TileDescription description{};
@@ -82,6 +130,9 @@ struct Editor {
     std::string sheetPath; // derived where the argument was "-"
     std::string descriptionPath;
     std::string mapPath; // derived where the argument was "-"
+    History history;
+    MouseState mouse;
+    int32_t saveFailed = 0; // a Ctrl+S could not write the map; cleared once that has been said
 };
 
 // The instance the window procedure works on.
@@ -121,6 +172,10 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
 // print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);
 
+// Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
+// failure nothing else is written (the edits are still in the editor) and modified stays set.
+bool saveMapNow(Editor& editor);
+
 // The program: start-up, the window and its message loop, saving. Prints its messages, returns the status.
 int runMapEditor(int argc, const char* const* argv);
 
@@ -134,6 +189,14 @@ void paintMapView(const Editor& editor, Window* window);
 void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
                   RasterOperation operation);
 
+// The same, with every piece moved by (-originX, -originY): for pictures that start elsewhere.
+void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
+                    int32_t t, int32_t m, RasterOperation operation);
+
+// The top-left corner of piece (c, r) of the metatile in screen cell (s, t), in window pixels.
+void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
+                 int32_t& y);
+
 // Draw the cursor bands (style 0) or the brush bars (any other style) in screen cell (s, t).
 void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t style);
 
@@ -141,6 +204,43 @@ void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, 
 
 // One key press: run its command and the closing step, return 0; other keys go to the default procedure.
 intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData);
+
+// Bring the state back within its bounds after a command: clamp the cursor, mask the brush, scroll the
+// view to the cursor, move the anchor to it when it follows and Shift is not held.
+void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_t shiftDown);
+
+// ---- Undo history ----
+
+// Set the history aside for the loaded map: empty, at the saved position. Call once the map is read.
+void resetHistory(Editor& editor);
+
+// Record the cells the last command changed (against the map as last recorded) as one step, dropping
+// the redo steps and, when the rings are full, the oldest steps.
+void recordHistoryStep(Editor& editor, int32_t brushBefore);
+
+// Take back the last step, or apply again the last one taken back; false when there is none. Only the
+// cells and the brush change; modified then tells whether the map differs from the saved position.
+bool undoHistoryStep(Editor& editor);
+bool redoHistoryStep(Editor& editor);
+
+// The map file now holds the map: this position is the saved one, and modified is cleared.
+void markHistorySaved(Editor& editor);
+
+// ---- Mouse ----
+
+// The screen cell whose drawn pieces cover canvas point (x, y), the one drawn last where pieces overlap;
+// false for a point over no piece or outside the canvas.
+bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t);
+
+// One mouse message (button, move or wheel) with the position in canvas pixels; returns 0.
+intptr_t handleMouse(Editor& editor, Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// ---- Map picture ----
+
+// The whole map drawn as the map area draws it, each cell where map area cell (c, r) would be with the
+// view at 0, 0, cut to the box of all pieces; black where nothing is drawn. On failure (a picture of no
+// pixels or over the window's limits) error names the description and the size.
+bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error);
 
 // ---- 32-bit arithmetic that wraps like the machine's, without undefined behaviour ----
 

@@ -1,5 +1,6 @@
 // The keyboard commands: moves, brush steps, pick, fill, copy, cut, paste, collapse, replace and swap,
-// each followed by the closing step that brings the state back within its bounds.
+// each followed by the closing step that brings the state back within its bounds; and undo, redo and save
+// on Ctrl+Z, Ctrl+Y (or Ctrl+Shift+Z) and Ctrl+S.
 #include "core/editor.h"
 
 #include <algorithm>
@@ -69,11 +70,11 @@ void copyOrCut(Editor& editor, const Selection& selection, bool cut) {
 }
 
 // The block lands with its top-left cell on the selection's top-left corner; whatever reaches past the
-// map's right or bottom edge is left out.
-void paste(Editor& editor, const Selection& selection) {
+// map's right or bottom edge is left out. False when the clipboard is empty and nothing was written.
+bool paste(Editor& editor, const Selection& selection) {
     EditorState& state = editor.state;
     if (state.clipboardWidth == 0 || state.clipboardHeight == 0) {
-        return;
+        return false;
     }
     const int32_t columns = std::min(state.clipboardWidth, editor.description.mapWidth - selection.left);
     const int32_t rows = std::min(state.clipboardHeight, editor.description.mapHeight - selection.top);
@@ -84,16 +85,18 @@ void paste(Editor& editor, const Selection& selection) {
         }
     }
     state.modified = 1;
+    return true;
 }
 
 // Replace turns every cell holding the value under the cursor into the brush; Swap also turns every
-// brush cell into that value, each cell changed at most once.
-void replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
+// brush cell into that value, each cell changed at most once. False when the cell under the cursor
+// already holds the brush and nothing changed.
+bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     EditorState& state = editor.state;
     const int32_t target = cellAt(editor, state.cursorColumn, state.cursorRow);
     const int32_t brush = state.brush;
     if (target == brush) {
-        return;
+        return false;
     }
     state.modified = 1;
     const int32_t cells = editor.description.mapWidth * editor.description.mapHeight;
@@ -115,7 +118,25 @@ void replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     if (swap) {
         newBrush = target;
     }
+    return true;
 }
+
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; the cursor and the selection stay.
+void historyKey(Editor& editor, Window* window, uintptr_t virtualKey, int32_t shiftDown) {
+    bool changed = false;
+    if (virtualKey == 'Z' && shiftDown == 0) {
+        changed = undoHistoryStep(editor);
+    } else if (virtualKey == 'Z' || virtualKey == 'Y') {
+        changed = redoHistoryStep(editor);
+    } else if (!saveMapNow(editor)) {
+        editor.saveFailed = 1;
+    }
+    if (changed) {
+        invalidateWindow(window);
+    }
+}
+
+} // namespace
 
 void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_t shiftDown) {
     const TileDescription& d = editor.description;
@@ -151,8 +172,6 @@ void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_
     }
 }
 
-} // namespace
-
 intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData) {
     EditorState& state = editor.state;
     const TileDescription& d = editor.description;
@@ -166,12 +185,18 @@ intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, int
         std::find_if(std::begin(commandTable), std::end(commandTable),
                      [&](const KeyCommand& k) { return uintptr_t(k.key) == virtualKey; });
     if (entry == std::end(commandTable)) {
+        if (ctrlDown != 0 && (virtualKey == 'Z' || virtualKey == 'Y' || virtualKey == 'S')) {
+            historyKey(editor, window, virtualKey, shiftDown);
+            return 0;
+        }
         return defaultWindowProcedure(window, messageKeyDown, virtualKey, keyData);
     }
     const Command command = ctrlDown != 0 ? entry->withCtrl : entry->plain;
     const int32_t anchorFollows = ctrlDown != 0 ? entry->ctrlAnchorFollows : entry->plainAnchorFollows;
 
+    const int32_t brushBefore = state.brush;
     int32_t newBrush = state.brush;
+    bool changedMap = false; // the command wrote cells and set modified: one step of the history
     switch (command) {
     case Command::nothing:
     case Command::collapse:
@@ -186,6 +211,7 @@ intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, int
             }
         }
         state.modified = 1;
+        changedMap = true;
         break;
     case Command::move: {
         // Steps are not bounded by anything: far steps wrap like the machine's integers, then get clamped.
@@ -203,15 +229,19 @@ intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, int
         break;
     case Command::cut:
         copyOrCut(editor, selection, true);
+        changedMap = true;
         break;
     case Command::paste:
-        paste(editor, selection);
+        changedMap = paste(editor, selection);
         break;
     case Command::replace:
-        replaceOrSwap(editor, shiftDown != 0, newBrush);
+        changedMap = replaceOrSwap(editor, shiftDown != 0, newBrush);
         break;
     }
     closingStep(editor, newBrush, anchorFollows, shiftDown);
+    if (changedMap) {
+        recordHistoryStep(editor, brushBefore);
+    }
     invalidateWindow(window);
     return 0;
 }

@@ -4,8 +4,24 @@
 
 #include <algorithm>
 
+void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
+                 int32_t& y) {
+    // Pieces are placed in multiples of W and H, each divided first.
+    const int32_t u = wrapAdd(wrapMul(s, d.metatileColumns), c);
+    const int32_t v = wrapAdd(wrapMul(t, d.metatileRows), r);
+    x = wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepX), wrapMul(v, d.screenRowStepX)),
+                scaleX(d, d.pieceWidth));
+    y = wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepY), wrapMul(v, d.screenRowStepY)),
+                scaleY(d, d.pieceHeight));
+}
+
 void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
                   RasterOperation operation) {
+    drawMetatileAt(editor, context, 0, 0, s, t, m, operation);
+}
+
+void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
+                    int32_t t, int32_t m, RasterOperation operation) {
     const TileDescription& d = editor.description;
     if (d.sourceColumns < 1) {
         return;
@@ -26,13 +42,11 @@ void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, i
             const int32_t sourceY =
                 scaleY(d, wrapAdd(d.sourceOriginY, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepY),
                                                            wrapMul(gridRow, d.sourceRowStepY))));
-            const int32_t u = wrapAdd(wrapMul(s, d.metatileColumns), c);
-            const int32_t v = wrapAdd(wrapMul(t, d.metatileRows), r);
-            const int32_t x =
-                wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepX), wrapMul(v, d.screenRowStepX)), pieceWidth);
-            const int32_t y =
-                wrapMul(wrapAdd(wrapMul(u, d.screenColumnStepY), wrapMul(v, d.screenRowStepY)), pieceHeight);
-            blitBlock(context, x, y, pieceWidth, pieceHeight, editor.sheet, sourceX, sourceY, operation);
+            int32_t x = 0;
+            int32_t y = 0;
+            pieceCorner(d, s, t, c, r, x, y);
+            blitBlock(context, wrapSub(x, originX), wrapSub(y, originY), pieceWidth, pieceHeight,
+                      editor.sheet, sourceX, sourceY, operation);
         }
     }
 }

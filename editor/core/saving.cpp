@@ -1,5 +1,5 @@
-// Writing the map back at exit: a temporary file renamed over the map, in place where that cannot be
-// done, and a recovery file when the map cannot be written at all.
+// Writing the map back, on Ctrl+S and at exit: a temporary file renamed over the map, in place where that
+// cannot be done, and at exit a recovery file when the map cannot be written at all.
 #include "core/editor.h"
 
 #include <filesystem>
@@ -113,4 +113,16 @@ bool saveMapAtExit(const Editor& editor, std::string& error) {
         error += "\nedits saved to " + recovered;
     }
     return false;
+}
+
+bool saveMapNow(Editor& editor) {
+    if (editor.state.modified == 0) {
+        return true;
+    }
+    const auto count = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    if (!writeMap(editor.mapPath, editor.mapCells, count)) {
+        return false;
+    }
+    markHistorySaved(editor);
+    return true;
 }

@@ -109,6 +109,7 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
                 sizeText(editor.clientWidth, editor.clientHeight) + ", at least 1 and " + limitText() + "!";
         return false;
     }
+    resetHistory(editor);
     return true;
 }
 
@@ -140,8 +141,22 @@ intptr_t windowProcedure(Window* window, uint32_t message, uintptr_t wParam, int
     case messagePaint:
         paintMapView(programEditor, window);
         return 0;
-    case messageKeyDown:
-        return handleKeyDown(programEditor, window, wParam, lParam);
+    case messageKeyDown: {
+        const intptr_t result = handleKeyDown(programEditor, window, wParam, lParam);
+        if (programEditor.saveFailed != 0) {
+            // A failed Ctrl+S loses nothing: the edits stay in the editor, which goes on.
+            std::printf("error: cannot open %s!\n", programEditor.mapPath.c_str());
+            std::fflush(stdout);
+            programEditor.saveFailed = 0;
+        }
+        return result;
+    }
+    case messageMouseMove:
+    case messageLeftButtonDown:
+    case messageLeftButtonUp:
+    case messageRightButtonDown:
+    case messageMouseWheel:
+        return handleMouse(programEditor, window, message, wParam, lParam);
     case messageClose:
         destroyEditorWindow(window);
         return 0;

@@ -54,7 +54,78 @@ enum WindowMessage : uint32_t {
     messagePaint = 0x000F,
     messageClose = 0x0010,
     messageKeyDown = 0x0100,
+    // Mouse messages: lParam holds x in its low 16 bits and y in the next 16, signed, in canvas pixels;
+    // wParam holds the mouseButton flags of the buttons and modifiers held, and for the wheel also the
+    // movement in its high 16 bits, signed, 120 a notch, positive away from the user.
+    messageMouseMove = 0x0200,
+    messageLeftButtonDown = 0x0201,
+    messageLeftButtonUp = 0x0202,
+    messageRightButtonDown = 0x0204,
+    messageMouseWheel = 0x020A,
 };
+
+// Flags in wParam of the mouse messages.
+enum MouseFlag : uint32_t {
+    mouseLeftButton = 0x0001,
+    mouseRightButton = 0x0002,
+    mouseShift = 0x0004,
+    mouseControl = 0x0008,
+};
+constexpr int32_t wheelNotch = 120;
+
+// lParam of a mouse message for canvas point (x, y), and back.
+inline intptr_t mousePosition(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) & 0xFFFFu) << 16 |
+                                 (static_cast<uint32_t>(x) & 0xFFFFu));
+}
+inline int32_t mouseX(intptr_t lParam) {
+    return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu);
+}
+inline int32_t mouseY(intptr_t lParam) {
+    return static_cast<int16_t>(static_cast<uint32_t>(lParam) >> 16 & 0xFFFFu);
+}
+
+// How a canvas is shown in a window that may be larger: scaled by the largest whole factor that fits (at
+// least 1), centred (never further left or up than the window's corner), the rest black.
+struct CanvasPlacement {
+    int32_t scale = 1;
+    int32_t left = 0;
+    int32_t top = 0;
+};
+
+inline CanvasPlacement placeCanvas(int32_t windowWidth, int32_t windowHeight, int32_t canvasWidth,
+                                   int32_t canvasHeight) {
+    CanvasPlacement placement;
+    if (canvasWidth < 1 || canvasHeight < 1) {
+        return placement;
+    }
+    const int32_t across = windowWidth / canvasWidth;
+    const int32_t down = windowHeight / canvasHeight;
+    placement.scale = across < down ? across : down;
+    if (placement.scale < 1) {
+        placement.scale = 1;
+    }
+    const int32_t left = (windowWidth - canvasWidth * placement.scale) / 2;
+    const int32_t top = (windowHeight - canvasHeight * placement.scale) / 2;
+    placement.left = left > 0 ? left : 0;
+    placement.top = top > 0 ? top : 0;
+    return placement;
+}
+
+// A window position as a canvas position: rounded down, so a point left of or above the canvas comes out
+// negative; the result is kept within 16 bits, where a point outside the canvas still lies outside.
+inline void windowToCanvas(const CanvasPlacement& placement, int32_t x, int32_t y, int32_t& canvasX,
+                           int32_t& canvasY) {
+    const auto down = [](int32_t value, int32_t scale) {
+        const int32_t q = value / scale;
+        return value % scale < 0 ? q - 1 : q;
+    };
+    const auto clamp16 = [](int32_t value) {
+        return value < -32768 ? -32768 : value > 32767 ? 32767 : value;
+    };
+    canvasX = clamp16(down(x - placement.left, placement.scale));
+    canvasY = clamp16(down(y - placement.top, placement.scale));
+}
 
 // Virtual-key codes as key messages carry them; letters are their upper-case character codes ('C', 'H').
 enum VirtualKey : int32_t {

@@ -1,6 +1,7 @@
 // The window backend without a display: a canvas in memory, messages from a queue the caller fills.
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <utility>
@@ -13,16 +14,24 @@ struct Window {
     bool destroyed = false;
     int32_t defaultProcedureCalls = 0;
     int32_t paintCount = 0;
-    HeadlessKey held; // the modifiers of the message being handled
+    HeadlessKey held;        // the modifiers of the message being handled
+    int32_t clientWidth = 0; // the client area, larger than the canvas once the user enlarges it
+    int32_t clientHeight = 0;
 };
 
 namespace {
 
 constexpr uint32_t messageSystemKeyDown = 0x0104;
 
+enum class QueuedKind { key, close, mouse, resize };
+
 struct QueuedMessage {
-    bool close = false;
+    QueuedKind kind = QueuedKind::key;
     HeadlessKey key;
+    uint32_t message = 0; // a mouse message, its flags and window position; or the new client size
+    uintptr_t flags = 0;
+    int32_t x = 0;
+    int32_t y = 0;
 };
 
 // One window per process, as with the real backends; it stays readable after it is destroyed.
@@ -45,6 +54,19 @@ void dispatchKey(Window* window, const HeadlessKey& key) {
     window->held = HeadlessKey{};
 }
 
+// Window positions become canvas positions through the scaling the window shows the canvas with.
+void dispatchMouse(Window* window, const QueuedMessage& message) {
+    const CanvasPlacement placement =
+        placeCanvas(window->clientWidth, window->clientHeight, window->canvas.width, window->canvas.height);
+    int32_t x = 0;
+    int32_t y = 0;
+    windowToCanvas(placement, message.x, message.y, x, y);
+    window->held.ctrl = (message.flags & mouseControl) != 0;
+    window->held.shift = (message.flags & mouseShift) != 0;
+    windowProcedure(window, message.message, message.flags, mousePosition(x, y));
+    window->held = HeadlessKey{};
+}
+
 } // namespace
 
 void headlessReset() {
@@ -56,11 +78,38 @@ void headlessReset() {
 }
 
 void headlessQueueKey(const HeadlessKey& key) {
-    queue.push_back(QueuedMessage{false, key});
+    QueuedMessage message;
+    message.key = key;
+    queue.push_back(message);
 }
 
 void headlessQueueClose() {
-    queue.push_back(QueuedMessage{true, HeadlessKey{}});
+    QueuedMessage message;
+    message.kind = QueuedKind::close;
+    queue.push_back(message);
+}
+
+void headlessQueueMouse(uint32_t mouseMessage, uintptr_t flags, int32_t x, int32_t y) {
+    QueuedMessage message;
+    message.kind = QueuedKind::mouse;
+    message.message = mouseMessage;
+    message.flags = flags;
+    message.x = x;
+    message.y = y;
+    queue.push_back(message);
+}
+
+void headlessQueueResize(int32_t width, int32_t height) {
+    QueuedMessage message;
+    message.kind = QueuedKind::resize;
+    message.x = width;
+    message.y = height;
+    queue.push_back(message);
+}
+
+void headlessClientSize(const Window* window, int32_t& width, int32_t& height) {
+    width = window->clientWidth;
+    height = window->clientHeight;
 }
 
 void headlessFailWindowCreation(bool fail) {
@@ -107,6 +156,8 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0);
+    theWindow.clientWidth = clientWidth;
+    theWindow.clientHeight = clientHeight;
     windowMade = true;
     quitPosted = false;
     return &theWindow;
@@ -137,10 +188,21 @@ void runMessageLoop(Window* window) {
         }
         const QueuedMessage message = queue.front();
         queue.pop_front();
-        if (message.close) {
+        switch (message.kind) {
+        case QueuedKind::close:
             windowProcedure(window, messageClose, 0, 0);
-        } else {
+            break;
+        case QueuedKind::key:
             dispatchKey(window, message.key);
+            break;
+        case QueuedKind::mouse:
+            dispatchMouse(window, message);
+            break;
+        case QueuedKind::resize:
+            // Never smaller than the canvas, as the real window refuses to be.
+            window->clientWidth = std::max(message.x, window->canvas.width);
+            window->clientHeight = std::max(message.y, window->canvas.height);
+            break;
         }
     }
     quitPosted = false;

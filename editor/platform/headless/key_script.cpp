@@ -1,9 +1,12 @@
-// Key names of a key script: one key press a line, with optional Ctrl+, Shift+ and Alt+ in front.
+// Lines of a key script: one key press a line, with optional Ctrl+, Shift+ and Alt+ in front, or a mouse
+// action or a window size with its numbers.
 #include "platform/headless/headless.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -84,4 +87,120 @@ KeyLine parseKeyLine(const std::string& line, HeadlessKey& key) {
         text.remove_prefix(plus + 1);
     }
     return keyFromName(text, key.virtualKey) ? KeyLine::key : KeyLine::unknown;
+}
+
+namespace {
+
+struct NamedAction {
+    const char* name;
+    ScriptAction action;
+    int32_t numbers; // how many numbers follow the name
+};
+
+constexpr NamedAction namedActions[] = {
+    {"click", ScriptAction::click, 2},   {"rightclick", ScriptAction::rightClick, 2},
+    {"drag", ScriptAction::drag, 4},     {"wheel", ScriptAction::wheel, 1},
+    {"resize", ScriptAction::resize, 2},
+};
+
+// A decimal number with an optional minus sign, within a window's 16-bit coordinates.
+bool readNumber(std::string_view text, int32_t& value) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return false;
+    }
+    value = std::atoi(std::string(text).c_str());
+    value = negative ? -value : value;
+    return value >= -32768 && value <= 32767;
+}
+
+} // namespace
+
+KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
+    parsed = ScriptLine{};
+    // Split into words at blanks; a key line is one word.
+    std::vector<std::string_view> words;
+    std::string_view text(line);
+    while (!text.empty()) {
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        while (!text.empty() && isBlank(text.front())) {
+            text.remove_prefix(1);
+        }
+        std::string_view::size_type end = 0;
+        while (end < text.size() && !isBlank(text[end])) {
+            ++end;
+        }
+        if (end > 0) {
+            words.push_back(text.substr(0, end));
+        }
+        text.remove_prefix(end);
+    }
+    if (words.size() <= 1 || words.front().front() == '#') {
+        return parseKeyLine(line, parsed.key);
+    }
+    // The action is the last part of the first word, after its modifiers.
+    std::string_view first = words.front();
+    const std::string_view::size_type plus = first.rfind('+');
+    const std::string name = lowered(plus == std::string_view::npos ? first : first.substr(plus + 1));
+    for (const NamedAction& action : namedActions) {
+        if (name != action.name || static_cast<int32_t>(words.size()) != action.numbers + 1) {
+            continue;
+        }
+        if (plus != std::string_view::npos) {
+            // The modifiers, read as those of a key: "Shift+Click" as "Shift+A".
+            HeadlessKey modifiers;
+            if (parseKeyLine(std::string(first.substr(0, plus + 1)) + "A", modifiers) != KeyLine::key ||
+                modifiers.alt) {
+                return KeyLine::unknown;
+            }
+            parsed.key = modifiers;
+        }
+        for (int32_t i = 0; i < action.numbers; ++i) {
+            if (!readNumber(words[static_cast<size_t>(i) + 1], parsed.numbers[i])) {
+                return KeyLine::unknown;
+            }
+        }
+        parsed.action = action.action;
+        parsed.key.virtualKey = 0;
+        const bool fits = action.action != ScriptAction::wheel || (parsed.numbers[0] >= -32768 / wheelNotch &&
+                                                                   parsed.numbers[0] <= 32767 / wheelNotch);
+        const bool sized =
+            action.action != ScriptAction::resize || (parsed.numbers[0] >= 1 && parsed.numbers[1] >= 1);
+        return fits && sized ? KeyLine::key : KeyLine::unknown;
+    }
+    return KeyLine::unknown;
+}
+
+void headlessQueueScriptLine(const ScriptLine& parsed) {
+    const uintptr_t modifiers = (parsed.key.shift ? mouseShift : 0u) | (parsed.key.ctrl ? mouseControl : 0u);
+    const int32_t* n = parsed.numbers;
+    switch (parsed.action) {
+    case ScriptAction::key:
+        headlessQueueKey(parsed.key);
+        break;
+    case ScriptAction::click:
+        headlessQueueMouse(messageLeftButtonDown, modifiers | mouseLeftButton, n[0], n[1]);
+        headlessQueueMouse(messageLeftButtonUp, modifiers, n[0], n[1]);
+        break;
+    case ScriptAction::rightClick:
+        headlessQueueMouse(messageRightButtonDown, modifiers | mouseRightButton, n[0], n[1]);
+        break;
+    case ScriptAction::drag:
+        headlessQueueMouse(messageLeftButtonDown, modifiers | mouseLeftButton, n[0], n[1]);
+        headlessQueueMouse(messageMouseMove, modifiers | mouseLeftButton, n[2], n[3]);
+        headlessQueueMouse(messageLeftButtonUp, modifiers, n[2], n[3]);
+        break;
+    case ScriptAction::wheel: {
+        const auto delta = static_cast<uint16_t>(static_cast<int16_t>(n[0] * wheelNotch));
+        headlessQueueMouse(messageMouseWheel, modifiers | uintptr_t{delta} << 16, 0, 0);
+        break;
+    }
+    case ScriptAction::resize:
+        headlessQueueResize(n[0], n[1]);
+        break;
+    }
 }

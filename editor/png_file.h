@@ -1,0 +1,10 @@
+// Writing a bitmap as a PNG file, for the programs that make pictures without a window.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string>
+
+// Write the bitmap's red, green and blue to path as a PNG file. On failure the file is removed again, so
+// no part of a picture is left behind, and the result is false.
+bool writePngFile(const Bitmap& picture, const std::string& path);
