@@ -1,10 +1,13 @@
-// The editor window on SDL2: the canvas shown 1:1 in the window, SDL key events turned into our key codes.
+// The editor window on SDL2: the canvas shown in the window at the largest whole scale that fits, SDL key
+// and mouse events turned into our messages, mouse positions mapped back to the canvas.
 #include "platform/platform.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -21,19 +24,59 @@ Window theWindow;          // one window per process
 bool quitPosted = false;   // postQuitMessage was called
 bool cleanupArmed = false; // SDL is freed at exit, after the map has been saved
 
-// The client area's pixels shown in the window, copied 1:1 whatever the window surface's pixel format.
+// Where the canvas stands in the window as it is now.
+CanvasPlacement placementOf(const Window& window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.window, &width, &height);
+    return placeCanvas(width, height, window.canvas.width, window.canvas.height);
+}
+
+// The client area's pixels shown in the window, whatever the window surface's pixel format: scaled by a
+// whole factor, nearest neighbour, centred, the rest of the window black. Each canvas row is converted
+// into its place in the surface, widened there from right to left, then repeated down; no buffer of our
+// own is needed.
 void present(Window& window) {
     SDL_Surface* surface = SDL_GetWindowSurface(window.window);
     if (surface == nullptr) {
         return;
     }
-    const int width = std::min(surface->w, window.canvas.width);
-    const int height = std::min(surface->h, window.canvas.height);
+    const CanvasPlacement placement =
+        placeCanvas(surface->w, surface->h, window.canvas.width, window.canvas.height);
+    const int scale = placement.scale;
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    const int width = std::min(window.canvas.width, (surface->w - placement.left) / scale);
+    const int height = std::min(window.canvas.height, (surface->h - placement.top) / scale);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (width < 1 || height < 1) {
+        SDL_UpdateWindowSurface(window.window);
+        return;
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_LockSurface(surface);
     }
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, window.canvas.pixels.data(),
-                      window.canvas.width * 4, surface->format->format, surface->pixels, surface->pitch);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(placement.top + y * scale) * surface->pitch +
+                       static_cast<size_t>(placement.left) * bytesPerPixel;
+        SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888,
+                          window.canvas.pixels.data() + y * window.canvas.width, window.canvas.width * 4,
+                          surface->format->format, row, surface->pitch);
+        if (scale == 1) {
+            continue;
+        }
+        // Pixel x moves to x * scale and is repeated; from the right, so no pixel is overwritten unread.
+        for (int x = width - 1; x >= 0; --x) {
+            for (int copy = scale - 1; copy >= 0; --copy) {
+                std::memmove(row + (x * scale + copy) * bytesPerPixel, row + x * bytesPerPixel,
+                             static_cast<size_t>(bytesPerPixel));
+            }
+        }
+        for (int copy = 1; copy < scale; ++copy) {
+            std::memcpy(row + static_cast<size_t>(copy) * surface->pitch, row,
+                        static_cast<size_t>(width) * scale * bytesPerPixel);
+        }
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
@@ -123,8 +166,68 @@ void handleKey(Window& window, const SDL_KeyboardEvent& event) {
                     static_cast<intptr_t>(keyData));
 }
 
+// The mouse flags of wParam: the buttons held and Shift and Ctrl.
+uintptr_t mouseFlags(uint32_t buttons) {
+    const SDL_Keymod modifiers = SDL_GetModState();
+    return ((buttons & SDL_BUTTON_LMASK) != 0 ? mouseLeftButton : 0u) |
+           ((buttons & SDL_BUTTON_RMASK) != 0 ? mouseRightButton : 0u) |
+           ((modifiers & KMOD_SHIFT) != 0 ? mouseShift : 0u) |
+           ((modifiers & KMOD_CTRL) != 0 ? mouseControl : 0u);
+}
+
+// A mouse message at a window position, sent with the canvas position under it.
+void sendMouse(Window& window, uint32_t message, uintptr_t flags, int32_t x, int32_t y) {
+    int32_t canvasX = 0;
+    int32_t canvasY = 0;
+    windowToCanvas(placementOf(window), x, y, canvasX, canvasY);
+    windowProcedure(&window, message, flags, mousePosition(canvasX, canvasY));
+}
+
+void handleMouse(Window& window, const SDL_Event& event) {
+    if (window.destroyed) {
+        return;
+    }
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const SDL_MouseButtonEvent& button = event.button;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        const uintptr_t flags = mouseFlags(SDL_GetMouseState(nullptr, nullptr));
+        if (button.button == SDL_BUTTON_LEFT) {
+            sendMouse(window, down ? messageLeftButtonDown : messageLeftButtonUp, flags, button.x, button.y);
+        } else if (button.button == SDL_BUTTON_RIGHT && down) {
+            sendMouse(window, messageRightButtonDown, flags, button.x, button.y);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        sendMouse(window, messageMouseMove, mouseFlags(event.motion.state), event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEWHEEL: {
+        // 120 a notch, positive away from the user, whichever way the system turns the wheel's numbers.
+        const float notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
+        const long delta = std::clamp(std::lround(notches * wheelNotch), -32768L, 32767L);
+        if (delta != 0) {
+            const auto high = static_cast<uint16_t>(static_cast<int16_t>(delta));
+            windowProcedure(&window, messageMouseWheel,
+                            mouseFlags(SDL_GetMouseState(nullptr, nullptr)) | uintptr_t{high} << 16, 0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void handleEvent(Window& window, const SDL_Event& event) {
     switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+        handleMouse(window, event);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         handleKey(window, event.key);
@@ -137,6 +240,8 @@ void handleEvent(Window& window, const SDL_Event& event) {
             windowProcedure(&window, messageClose, 0, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             window.repaintPending = true; // a covered part came back into view
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window.destroyed) {
+            present(window); // the canvas is unchanged, only shown at another scale
         }
         break;
     default:
@@ -194,13 +299,15 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
             return nullptr;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                         clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         SDL_Quit();
         return nullptr;
     }
-    SDL_StopTextInput(); // plain key presses only, no input method
+    SDL_SetWindowMinimumSize(window, clientWidth, clientHeight); // never smaller than the canvas
+    SDL_StopTextInput();                                         // plain key presses only, no input method
     theWindow.window = window;
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
