@@ -48,3 +48,6 @@ for picture in [examples / "forest.dib", examples / "slanted.dib", examples / "t
                 root / "tests" / "editor" / "data" / "golden" / "sheared.png",
                 root / "tests" / "editor" / "data" / "golden" / "uneven-zoom.png"]:
     seed("sheet_picture", picture.name, picture.read_bytes())
+
+# Kept from fuzzing: a PNG whose first IDAT chunk is empty (stb_image copied 0 bytes from a null buffer).
+# It stays in fuzz/corpus/sheet_picture/png-empty-first-idat, which this script does not rewrite.

@@ -11,7 +11,15 @@
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 65535
+// stb_image copies an empty first IDAT chunk with memcpy from a null buffer, 0 bytes: harmless, but the
+// sanitizer stops on it. The exemption covers stb_image's functions only.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 namespace {
 
