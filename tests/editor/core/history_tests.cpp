@@ -1,0 +1,202 @@
+// Tests of undo, redo and Ctrl+S: what each map-changing command gives back, the steps that are not made,
+// the redo steps a new command drops, the saved position, and the bound on the history.
+#include "editor_test_support.h"
+
+using namespace editortest;
+
+namespace {
+
+// A plain 8 x 6 map holding a pattern, its history set aside as start-up does.
+struct HistoryDriver : EditorDriver {
+    HistoryDriver() : EditorDriver(plainDescription()) {
+        for (int32_t i = 0; i < 48; ++i) {
+            editor.mapCells[i] = static_cast<uint8_t>(i % 7);
+        }
+        resetHistory(editor);
+    }
+    std::string map() const { return std::string(editor.mapCells, editor.mapCells + 48); }
+    intptr_t undo() { return press('Z', true); }
+    intptr_t redo() { return press('Y', true); }
+    // Count the undos until there is nothing left to undo.
+    int32_t undoAll() {
+        int32_t count = 0;
+        while (undoHistoryStep(editor)) {
+            ++count;
+        }
+        return count;
+    }
+};
+
+TEST(History, UndoAndRedoGiveBackTheCellsAndTheBrushOfEveryMapCommand) {
+    struct Case {
+        const char* name;
+        void (*setUp)(HistoryDriver&);
+        int32_t key;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"Fill keeping a 3 x 2 selection",
+         [](HistoryDriver& d) { d.editor.state.anchorColumn = 2, d.editor.state.anchorRow = 1; }, keySpace,
+         true},
+        {"Cut", [](HistoryDriver& d) { d.editor.state.anchorColumn = 1, d.editor.state.anchorRow = 1; }, 'X',
+         false},
+        {"Paste",
+         [](HistoryDriver& d) {
+             d.editor.state.anchorColumn = d.editor.state.anchorRow = 1;
+             d.press('C', true);
+             d.placeCursor(3, 3);
+         },
+         'V', false},
+        {"Replace", [](HistoryDriver&) {}, 'H', false},
+        {"Swap, which changes the brush too", [](HistoryDriver&) {}, 'H', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryDriver driver;
+        driver.placeCursor(0, 0);
+        driver.editor.state.brush = 5;
+        c.setUp(driver);
+        const std::string before = driver.map();
+        driver.press(c.key, c.key != keySpace, c.shift);
+        const std::string after = driver.map();
+        const int32_t brushAfter = driver.editor.state.brush;
+        ASSERT_NE(after, before);
+        const EditorState selection = driver.editor.state;
+
+        EXPECT_EQ(driver.undo(), 0);
+        EXPECT_EQ(driver.map(), before);
+        EXPECT_EQ(driver.editor.state.brush, 5);
+        EXPECT_EQ(driver.editor.state.modified, 0);
+        EXPECT_TRUE(headlessRepaintPending(driver.window));
+        // Undo leaves the cursor, the anchor and the view where they were.
+        EXPECT_EQ(driver.editor.state.cursorColumn, selection.cursorColumn);
+        EXPECT_EQ(driver.editor.state.anchorColumn, selection.anchorColumn);
+        EXPECT_EQ(driver.editor.state.anchorRow, selection.anchorRow);
+
+        EXPECT_EQ(driver.redo(), 0);
+        EXPECT_EQ(driver.map(), after);
+        EXPECT_EQ(driver.editor.state.brush, brushAfter);
+        EXPECT_EQ(driver.editor.state.modified, 1);
+        driver.undo();
+        driver.press('Z', true, true); // Ctrl+Shift+Z redoes too
+        EXPECT_EQ(driver.map(), after);
+    }
+}
+
+TEST(History, CommandsThatChangeNothingMakeNoStepAndANewCommandDropsTheRedoSteps) {
+    HistoryDriver driver;
+    driver.editor.state.brush = 3;
+    driver.press(keySpace); // cell (0, 0) was 0
+    const std::string filled = driver.map();
+    driver.press('V', true); // nothing copied yet
+    driver.press('H', true); // the cell already holds the brush
+    EXPECT_EQ(driver.undoAll(), 1);
+    EXPECT_EQ(driver.editor.state.modified, 0);
+
+    // With nothing to undo or redo, the keys change nothing and ask for no repaint.
+    headlessReset();
+    driver.window = createEditorWindow("mapedit", "test.map", 64, 64);
+    EXPECT_EQ(driver.undo(), 0);
+    EXPECT_FALSE(headlessRepaintPending(driver.window));
+
+    driver.redo();
+    EXPECT_EQ(driver.map(), filled);
+    driver.undo();
+    driver.press(keyRight);
+    driver.press(keySpace);
+    EXPECT_FALSE(redoHistoryStep(driver.editor)); // the first fill cannot come back
+    EXPECT_EQ(driver.undoAll(), 1);
+    EXPECT_EQ(driver.map()[0], 0);
+}
+
+TEST(History, ZYAndSWithoutCtrlStillGoToTheDefaultProcedure) {
+    HistoryDriver driver;
+    driver.press(keySpace);
+    for (const int32_t key : {'Z', 'Y', 'S'}) {
+        const int32_t calls = headlessDefaultProcedureCalls(driver.window);
+        driver.press(key, false, true);
+        EXPECT_EQ(headlessDefaultProcedureCalls(driver.window), calls + 1);
+    }
+    EXPECT_EQ(driver.editor.history.position, 1u);
+}
+
+TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
+    TemporaryFolder folder;
+    HistoryDriver driver;
+    driver.editor.mapPath = folder.file("level.map");
+    writeFile(driver.editor.mapPath, "old");
+    driver.editor.state.brush = 6;
+
+    driver.press(keySpace);
+    EXPECT_EQ(driver.press('S', true), 0);
+    EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
+    EXPECT_EQ(driver.editor.state.modified, 0);
+
+    driver.press(keyRight);
+    driver.press(keySpace);
+    driver.undo(); // back at the saved position: closing would not write
+    EXPECT_EQ(driver.editor.state.modified, 0);
+    driver.undo(); // before it: the file holds other cells than the map
+    EXPECT_EQ(driver.editor.state.modified, 1);
+    driver.redo();
+    EXPECT_EQ(driver.editor.state.modified, 0);
+
+    // A new command after undoing past the save drops the saved position for good: the cells match the
+    // file again, but the position is not the saved one.
+    driver.undo();
+    driver.undo();
+    driver.press(keyLeft);
+    driver.press(keySpace);
+    EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
+    EXPECT_EQ(driver.editor.state.modified, 1);
+
+    // Saving an unchanged map writes nothing.
+    driver.press('S', true);
+    writeFile(driver.editor.mapPath, "touched");
+    driver.press('S', true);
+    EXPECT_EQ(readFile(driver.editor.mapPath), "touched");
+}
+
+TEST(History, AFailedSaveKeepsEverythingAndWritesNothing) {
+    TemporaryFolder folder;
+    HistoryDriver driver;
+    driver.editor.mapPath = folder.file("missing/level.map");
+    driver.editor.state.brush = 6;
+    driver.press(keySpace);
+    EXPECT_EQ(driver.press('S', true), 0);
+    EXPECT_EQ(driver.editor.saveFailed, 1);
+    EXPECT_EQ(driver.editor.state.modified, 1);
+    EXPECT_EQ(driver.editor.mapCells[0], 6);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path)); // no recovery file either
+    driver.undo();
+    EXPECT_EQ(driver.editor.state.modified, 0); // back to the map as loaded, which the file still holds
+}
+
+TEST(History, KeepsAtLeast256StepsAndDropsTheOldestAndTheSavedPositionWithThem) {
+    // Whole-map fills, each changing all 48 cells: the ring holds exactly 256 of them.
+    HistoryDriver driver;
+    driver.placeCursor(7, 5);
+    driver.editor.state.anchorColumn = driver.editor.state.anchorRow = 0;
+    std::string mapAfterStep44;
+    for (int32_t step = 1; step <= 300; ++step) {
+        driver.editor.state.brush = step % 2 == 0 ? 1 : 2;
+        driver.press(keySpace, false, true);
+        if (step == 44) {
+            mapAfterStep44 = driver.map();
+        }
+    }
+    EXPECT_EQ(driver.undoAll(), 256);
+    EXPECT_EQ(driver.map(), mapAfterStep44);
+    EXPECT_EQ(driver.editor.state.modified, 1); // the start, saved as loaded, is out of reach
+
+    // Steps of one cell each: the step records run out first, at 1024.
+    HistoryDriver small;
+    for (int32_t step = 1; step <= 1100; ++step) {
+        small.editor.state.brush = step % 2 == 0 ? 1 : 2;
+        small.press(keySpace);
+    }
+    EXPECT_EQ(small.undoAll(), historyStepCapacity);
+    EXPECT_EQ(small.editor.mapCells[0], 1); // as step 76 left it
+}
+
+} // namespace
