@@ -93,6 +93,11 @@ fi
 echo "== making the Wine prefix"
 "$WINE" wineboot --init >/dev/null 2>&1
 wineserver -w # the prefix is complete once its first start has ended
+# A server that stays up until the end, and Wine's own services started with no pipe of ours: otherwise
+# each program that starts them hands them its standard output, and whoever reads that pipe waits until
+# the server ends, some seconds later.
+wineserver -p </dev/null >/dev/null 2>&1
+"$WINE" wineboot </dev/null >/dev/null 2>&1
 
 # ---- gfxcut's golden cases, run by the converter's own runner through Wine ----
 echo "== gfxcut.exe: golden cases"
