@@ -1,0 +1,115 @@
+// Tests of the whole-map picture: its extent in plain, slanted and left-leaning layouts, where each cell
+// lands, overlaps covered in paint order, agreement with the map area, and pictures too large to make.
+#include "editor_test_support.h"
+
+using namespace editortest;
+
+namespace {
+
+// An 8 x 6 map of 1 x 1 metatiles, pieces 2 x 2 pixels, cell i holding metatile i mod 16 (piece m).
+struct PictureDriver : EditorDriver {
+    explicit PictureDriver(int32_t rowX = 0, int32_t rowY = 1, int32_t columnY = 0)
+        : EditorDriver(layout(rowX, rowY, columnY)) {
+        editor.sheet = pieceSheet(2, 2, 4, 4);
+        for (int32_t m = 0; m < 16; ++m) {
+            editor.pieceTable[m] = static_cast<uint8_t>(m);
+        }
+        for (int32_t i = 0; i < 48; ++i) {
+            editor.mapCells[i] = static_cast<uint8_t>(i % 16);
+        }
+    }
+    static TileDescription layout(int32_t rowX, int32_t rowY, int32_t columnY) {
+        TileDescription d = plainDescription();
+        d.screenRowStepX = rowX;
+        d.screenRowStepY = rowY;
+        d.screenColumnStepY = columnY;
+        return d;
+    }
+    Bitmap render() {
+        Bitmap picture;
+        std::string error;
+        EXPECT_TRUE(renderMapPicture(editor, picture, error)) << error;
+        return picture;
+    }
+};
+
+uint32_t pixelAt(const Bitmap& picture, int32_t x, int32_t y) {
+    return picture.pixels[static_cast<size_t>(y * picture.width + x)];
+}
+
+TEST(MapPicture, CoversEveryPieceOfEveryCellShiftedToStartAtTheCorner) {
+    struct Case {
+        const char* layout;
+        int32_t rowX, rowY, columnY;
+        int32_t width, height;
+        // Where the top-left pixel of map cell (c, r) lands, for two cells.
+        int32_t c1, r1, x1, y1, c2, r2, x2, y2;
+        int32_t blackX, blackY; // a pixel no piece covers, -1 if there is none
+    };
+    const Case cases[] = {
+        {"plain", 0, 1, 0, 16, 12, 0, 0, 0, 0, 7, 5, 14, 10, -1, -1},
+        {"leaning right", 1, 1, 0, 26, 12, 0, 0, 0, 0, 7, 5, 24, 10, 0, 2},
+        {"leaning left", -1, 1, 0, 26, 12, 0, 5, 0, 10, 7, 0, 24, 0, 0, 0},
+        {"stairs down", 0, 1, 1, 16, 26, 0, 0, 0, 0, 7, 5, 14, 24, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        PictureDriver driver(c.rowX, c.rowY, c.columnY);
+        const Bitmap picture = driver.render();
+        ASSERT_EQ(picture.width, c.width);
+        ASSERT_EQ(picture.height, c.height);
+        EXPECT_EQ(pixelAt(picture, c.x1, c.y1), pieceColour((c.r1 * 8 + c.c1) % 16));
+        EXPECT_EQ(pixelAt(picture, c.x2 + 1, c.y2 + 1), pieceColour((c.r2 * 8 + c.c2) % 16));
+        if (c.blackX >= 0) {
+            EXPECT_EQ(pixelAt(picture, c.blackX, c.blackY), 0u);
+        }
+    }
+}
+
+TEST(MapPicture, OverlappingCellsAreCoveredInTheMapAreasPaintOrder) {
+    // Rows stacked onto the same line, each one piece further right: cell (c, r) lands on square c + r,
+    // and of the cells sharing a square the one of the later row is drawn last.
+    PictureDriver driver(1, 0);
+    const Bitmap picture = driver.render();
+    ASSERT_EQ(picture.width, 26);
+    ASSERT_EQ(picture.height, 2);
+    EXPECT_EQ(pixelAt(picture, 2 * 3, 0), pieceColour(3 * 8 % 16)); // cells (3, 0), (2, 1), (1, 2), (0, 3)
+    EXPECT_EQ(pixelAt(picture, 2 * 12, 0), pieceColour((5 * 8 + 7) % 16));
+}
+
+TEST(MapPicture, MatchesTheMapAreaWhereTheViewShowsTheWholeMap) {
+    TileDescription d = PictureDriver::layout(0, 1, 0);
+    d.viewColumns = 8;
+    d.viewRows = 6;
+    PictureDriver driver;
+    driver.editor.description = d;
+    windowClientSize(d, driver.editor.clientWidth, driver.editor.clientHeight);
+    driver.window =
+        createEditorWindow("mapedit", "test.map", driver.editor.clientWidth, driver.editor.clientHeight);
+    driver.placeCursor(7, 5); // inverted and marked: left out of the comparison
+    paintMapView(driver.editor, driver.window);
+    const Bitmap& canvas = headlessCanvas(driver.window);
+    const Bitmap picture = driver.render();
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            if (x < 14 || y < 10) {
+                ASSERT_EQ(pixelAt(picture, x, y), pixelAt(canvas, x + 4, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(MapPicture, RefusesAPictureOverTheWindowLimitsNamingTheDescription) {
+    PictureDriver driver;
+    driver.editor.descriptionPath = "levels/wide.til";
+    driver.editor.description.pieceWidth = 2100; // 8 cells of 2100 pixels
+    Bitmap picture;
+    std::string error;
+    EXPECT_FALSE(renderMapPicture(driver.editor, picture, error));
+    EXPECT_EQ(error,
+              "error: levels/wide.til: the map picture would be 16800 x 12 pixels, at least 1 and at most "
+              "16384 a side and 67108864 in all!");
+    EXPECT_TRUE(picture.pixels.empty());
+}
+
+} // namespace
