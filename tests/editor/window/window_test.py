@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 # Drives the real mapedit window under Xvfb with xdotool and checks it against mapedit-headless: the same
 # keys must leave the same map file and the same picture in the window, and closing must save cleanly.
+# A second run does the same with mouse clicks, a drag, a right click and the wheel, in a window first at
+# its own size and then enlarged, which must show the canvas twice as large, centred.
 import argparse
 import os
 import shutil
@@ -80,6 +82,97 @@ def settled_screenshot(window, path):
             return current
         previous = current
     fail('the window never settled')
+
+
+# The mouse run: each step as xdotool arguments and as mapedit-headless's line. The forest window is
+# 448 x 256 with metatiles of 32 x 32 pixels and the map area from x 64; enlarged to 1000 x 600 it shows
+# the canvas at scale 2 from (52, 44).
+MOUSE_STEPS = [
+    (['key', 'ctrl+Left'], 'Ctrl+Left'),
+    (['mousemove', '--window', '{window}', '100', '40', 'click', '1'], 'Click 100 40'),
+    (['key', 'space'], 'Space'),
+    (['key', 'ctrl+Left'], 'Ctrl+Left'),
+    (['mousemove', '--window', '{window}', '70', '100', 'mousedown', '1', 'mousemove', '--window', '{window}',
+      '120', '150', 'mouseup', '1'], 'Drag 70 100 120 150'),
+    (['key', 'space'], 'Space'),
+    (['mousemove', '--window', '{window}', '100', '40', 'click', '3'], 'RightClick 100 40'),
+    (['click', '4', 'click', '4'], 'Wheel 2'),
+    (['mousemove', '--window', '{window}', '70', '70', 'keydown', 'shift', 'click', '1', 'keyup', 'shift'],
+     'Shift+Click 70 70'),
+    (['key', 'shift+space'], 'Shift+Space'),
+    # moved to the screen's corner first, so the whole enlarged window is on the screen for xwd
+    (['windowmove', '{window}', '0', '0', 'windowsize', '{window}', '1000', '600'], 'Resize 1000 600'),
+    (['key', 'ctrl+Left'], 'Ctrl+Left'),
+    (['mousemove', '--window', '{window}', '252', '124', 'click', '1'], 'Click 252 124'),
+    (['key', 'space'], 'Space'),
+]
+
+
+def scaled_twice(rgb, width, height, window_width, window_height):
+    """The canvas's red, green and blue bytes shown at scale 2, centred in a black window."""
+    left, top = (window_width - 2 * width) // 2, (window_height - 2 * height) // 2
+    black_row = bytes(3 * window_width)
+    rows = [black_row] * window_height
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        wide = b''.join(row[x * 3:x * 3 + 3] * 2 for x in range(width))
+        line = bytes(3 * left) + wide + bytes(3 * (window_width - left - 2 * width))
+        rows[top + 2 * y] = rows[top + 2 * y + 1] = line
+    return b''.join(rows)
+
+
+def check_mouse(options, work, environment):
+    folder = os.path.join(work, 'mouse')
+    copy_example(options.examples, folder)
+    map_path = os.path.join(folder, 'forest.map')
+    editor = subprocess.Popen([options.mapedit, '-', os.path.join(folder, 'forest.til'), '-'], env=environment,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        title = '^' + map_path.replace('.', '\\.') + '$'
+        found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
+                               env=environment, capture_output=True, text=True, timeout=30)
+        windows = found.stdout.split()
+        if found.returncode != 0 or not windows:
+            fail('no window titled ' + map_path)
+        window = windows[0]
+        settled_screenshot(window, os.path.join(work, 'mouse-first.png'))
+        for xdotool_words, _ in MOUSE_STEPS:
+            words = [window if word == '{window}' else word for word in xdotool_words]
+            if words[0] == 'key':
+                words[1:1] = ['--window', window]
+            subprocess.run(['xdotool'] + words, env=environment, check=True, timeout=30)
+            time.sleep(0.15)
+        shot = os.path.join(work, 'mouse-window.png')
+        window_pixels = settled_screenshot(window, shot)
+        subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
+        output, _ = editor.communicate(timeout=30)
+        if editor.returncode != 0 or output:
+            fail('mapedit ended with status %d and output %r after the mouse run' % (editor.returncode, output))
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+
+    headless_folder = os.path.join(work, 'mouse-headless')
+    copy_example(options.examples, headless_folder)
+    canvas = os.path.join(work, 'mouse-headless.png')
+    script = ''.join(line + '\n' for _, line in MOUSE_STEPS)
+    batch = subprocess.run([options.headless, '-', os.path.join(headless_folder, 'forest.til'), '-'],
+                           input=script.encode(), env=dict(environment, MAPEDIT_CANVAS=canvas),
+                           capture_output=True, timeout=60)
+    if batch.returncode != 0:
+        fail('mapedit-headless ended with status %d on the mouse script: %r' % (batch.returncode, batch.stdout))
+    with open(map_path, 'rb') as saved, open(os.path.join(headless_folder, 'forest.map'), 'rb') as expected, \
+            open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
+        saved_bytes, expected_bytes, original_bytes = saved.read(), expected.read(), original.read()
+    changed = sum(1 for a, b in zip(expected_bytes, original_bytes) if a != b)
+    if changed < 5:
+        fail('the mouse script changed only %d cells: the test would prove little' % changed)
+    if saved_bytes != expected_bytes:
+        fail('after the mouse run the saved map differs from mapedit-headless\'s')
+    if size_of(shot) != '1000x600':
+        fail('the enlarged window is %s, not 1000x600' % size_of(shot))
+    if window_pixels != scaled_twice(rgb_bytes(canvas), 448, 256, 1000, 600):
+        fail('the enlarged window does not show the canvas twice as large, centred; see ' + shot + ' and ' + canvas)
 
 
 def copy_example(examples, folder):
@@ -169,6 +262,8 @@ def main():
             fail('window %s, headless canvas %s' % (size_of(shot), size_of(canvas)))
         if window_pixels != rgb_bytes(canvas):
             fail('the window shows other pixels than mapedit-headless painted; see ' + shot + ' and ' + canvas)
+
+        check_mouse(options, work, environment)
     except BaseException:
         print('files kept in ' + work, file=sys.stderr)
         raise
@@ -178,7 +273,7 @@ def main():
         server.terminate()
         server.wait(timeout=20)
     shutil.rmtree(work)
-    print('ok: window and mapedit-headless agree on the map and the picture')
+    print('ok: window and mapedit-headless agree on the map and the picture, with keys and with the mouse')
 
 
 if __name__ == '__main__':
