@@ -44,8 +44,9 @@ fail() {
     exit 1
 }
 
-# The keys, in mapedit-headless's names: scroll the view, step the brush, fill, select with Shift, copy,
-# paste, pick, replace, swap, and keys that are no command (Escape, X without Ctrl).
+# The input, in mapedit-headless's script lines: scroll the view, step the brush, fill, select with Shift,
+# copy, paste, pick, replace, swap, keys that are no command (Escape, X without Ctrl); then a larger window,
+# where the canvas is shown at twice its size, and the mouse: a click, the wheel, a drag, a right click.
 cat >"$work/keys.txt" <<'EOF'
 End
 PageDown
@@ -70,25 +71,51 @@ X
 Right
 Shift+Right
 Shift+Down
+Resize 900 520
+Click 300 200
+Wheel 1
+Drag 700 300 500 450
+Shift+Space
+RightClick 30 400
 EOF
 
-# The same keys as xdotool names them.
-xdotoolKeys=()
-while read -r line; do
-    modifiers=${line%+*}
-    key=${line##*+}
-    case $key in
-    Enter) key=Return ;;
-    Space) key=space ;;
-    PageUp) key=Prior ;;
-    PageDown) key=Next ;;
-    ?) key=${key,,} ;;
+# One script line done through X, as a user would: keys typed, the window resized, the mouse moved and
+# clicked at client positions.
+act() {
+    local line=$1 modifiers key
+    set -- $line
+    case $1 in
+    Resize)
+        xdotool windowsize "$window" "$2" "$3"
+        for _ in $(seq 50); do
+            eval "$(xdotool getwindowgeometry --shell "$window")"
+            [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] && break
+            sleep 0.1
+        done
+        sleep 0.3 # Wine takes the new size in after X has it
+        ;;
+    Click) xdotool mousemove --window "$window" "$2" "$3" click 1 ;;
+    RightClick) xdotool mousemove --window "$window" "$2" "$3" click 3 ;;
+    Drag) xdotool mousemove --window "$window" "$2" "$3" mousedown 1 mousemove --window "$window" "$4" "$5" mouseup 1 ;;
+    Wheel) xdotool click --repeat "$2" 4 ;; # button 4 turns the wheel away from the user
+    *)
+        modifiers=${line%+*}
+        key=${line##*+}
+        case $key in
+        Enter) key=Return ;;
+        Space) key=space ;;
+        PageUp) key=Prior ;;
+        PageDown) key=Next ;;
+        ?) key=${key,,} ;;
+        esac
+        if [ "$modifiers" != "$line" ]; then
+            key="${modifiers,,}+$key"
+        fi
+        xdotool key "$key"
+        ;;
     esac
-    if [ "$modifiers" != "$line" ]; then
-        key="${modifiers,,}+$key"
-    fi
-    xdotoolKeys+=("$key")
-done <"$work/keys.txt"
+    sleep 0.12
+}
 
 mkdir "$work/wine" "$work/headless"
 for folder in wine headless; do
@@ -97,7 +124,7 @@ done
 cp "$mapeditExe" "$work/wine/mapedit.exe"
 
 # What the window must show and the map must hold afterwards.
-(cd "$work/headless" && MAPEDIT_CANVAS="$work/expected.png" "$headless" - forest.til - <"$work/keys.txt") ||
+(cd "$work/headless" && MAPEDIT_CANVAS="$work/canvas.png" "$headless" - forest.til - <"$work/keys.txt") ||
     fail "mapedit-headless ended with status $?"
 cmp -s "$work/headless/forest.map" "$examples/forest.map" && fail "the keys left the map unchanged"
 
@@ -120,16 +147,16 @@ window=$(timeout 60 xdotool search --sync --name '^forest\.map$' | head -n 1) ||
 
 # Without a window manager nobody decorates Wine's window: the X window is the client area. Should a
 # frame be there after all, the client area is the child window of the canvas's size.
-read -r expectedWidth expectedHeight < <(identify -format '%w %h\n' "$work/expected.png")
+read -r canvasWidth canvasHeight < <(identify -format '%w %h\n' "$work/canvas.png")
 clientWindow=
 for candidate in "$window" $(xwininfo -children -id "$window" 2>/dev/null | awk '/^ +0x/ {print $1}'); do
     eval "$(xdotool getwindowgeometry --shell "$candidate")"
-    if [ "$WIDTH" = "$expectedWidth" ] && [ "$HEIGHT" = "$expectedHeight" ]; then
+    if [ "$WIDTH" = "$canvasWidth" ] && [ "$HEIGHT" = "$canvasHeight" ]; then
         clientWindow=$candidate
         break
     fi
 done
-[ -n "$clientWindow" ] || fail "no X window of the client size ${expectedWidth}x$expectedHeight"
+[ -n "$clientWindow" ] || fail "no X window of the client size ${canvasWidth}x$canvasHeight"
 
 screenshot() {
     xwd -silent -id "$clientWindow" | convert xwd:- "$1"
@@ -146,7 +173,17 @@ for _ in $(seq 100); do
 done
 xdotool windowfocus --sync "$window"
 sleep 0.2
-xdotool key --delay 120 "${xdotoolKeys[@]}"
+while read -r line; do
+    act "$line"
+done <"$work/keys.txt"
+
+# The window shows the canvas at the largest whole scale that fits, centred, the rest black.
+eval "$(xdotool getwindowgeometry --shell "$clientWindow")"
+scale=$((WIDTH / canvasWidth < HEIGHT / canvasHeight ? WIDTH / canvasWidth : HEIGHT / canvasHeight))
+left=$(((WIDTH - canvasWidth * scale) / 2))
+top=$(((HEIGHT - canvasHeight * scale) / 2))
+convert -size "${WIDTH}x$HEIGHT" xc:black \( "$work/canvas.png" -scale "$((scale * 100))%" \) \
+    -geometry "+$left+$top" -composite "$work/expected.png"
 
 # The last repaint may still be on its way: poll until the window shows the expected picture.
 difference=unknown
