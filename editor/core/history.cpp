@@ -12,11 +12,11 @@ int32_t mapCellCount(const Editor& editor) {
 }
 
 HistoryStep& stepNumber(History& history, uint64_t step) {
-    return history.steps[(step - 1) % historyStepCapacity];
+    return history.steps[static_cast<size_t>((step - 1) % historyStepCapacity)];
 }
 
 CellChange& changeNumber(History& history, uint64_t change) {
-    return history.changes[change % history.changeCapacity];
+    return history.changes[static_cast<size_t>(change % history.changeCapacity)];
 }
 
 // Where the changes of the oldest kept step begin; the ring holds changeEnd minus this.
