@@ -332,7 +332,32 @@ bool decodeBmp(const Bytes& file, Bitmap& picture, std::string& reason) {
     return true;
 }
 
+// stb_image sizes its data buffer from each chunk's declared length before reading the chunk: a few broken
+// bytes could make it ask for gigabytes. Refuse a chunk that claims more bytes than the file holds.
+bool pngChunksFit(const Bytes& file, std::string& reason) {
+    size_t at = 8; // after the signature
+    while (at + 8 <= file.size) {
+        const uint64_t length = uint64_t{file.data[at]} << 24 | uint64_t{file.data[at + 1]} << 16 |
+                                uint64_t{file.data[at + 2]} << 8 | file.data[at + 3];
+        if (at + 8 + length > file.size) {
+            reason =
+                format("PNG chunk at byte %lld declares %lld bytes, past the end of the file (%lld bytes)",
+                       static_cast<long long>(at), static_cast<long long>(length),
+                       static_cast<long long>(file.size));
+            return false;
+        }
+        if (std::memcmp(file.data + at + 4, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + static_cast<size_t>(length); // length, type, data, check sum
+    }
+    return true;
+}
+
 bool decodePng(const Bytes& file, Bitmap& picture, std::string& reason) {
+    if (!pngChunksFit(file, reason)) {
+        return false;
+    }
     // The size from the header chunk first, so an absurd one is named before the decoder sees it.
     if (file.size >= 24 && std::memcmp(file.data + 12, "IHDR", 4) == 0) {
         auto bigEndian = [&](size_t offset) {

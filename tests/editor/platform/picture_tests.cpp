@@ -147,6 +147,15 @@ const Breakage breakages[] = {
     {"RLE stored top-down", "colours-rle8.bmp", [](std::vector<uint8_t>& b) { put32(b, 22, 0xFFFFFFF9u); },
      "top-down"},
     {"PNG cut short", "colours-rgb.png", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }, "PNG"},
+    {"PNG chunk longer than the file", "colours-rgb.png",
+     [](std::vector<uint8_t>& b) {
+         // The length of the chunk after the header chunk, big-endian: 2 GB, which must not be allocated.
+         b[33] = 0x7F;
+         b[34] = 0xFF;
+         b[35] = 0xFF;
+         b[36] = 0xF0;
+     },
+     "past the end"},
     {"PNG of 60000 x 60000", "colours-rgb.png",
      [](std::vector<uint8_t>& b) {
          // The size fields of the header chunk, big-endian.
