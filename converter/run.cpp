@@ -126,6 +126,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
     }
     auto length = static_cast<std::size_t>(converter.outputPosition);
     bool written = std::fwrite(converter.outputBuffer, 1, length, target) == length;
+    // Flush first: some C runtimes report a failed final flush only here, not from fclose.
+    written = std::fflush(target) == 0 && written;
     written = std::fclose(target) == 0 && written;
     if (!written) {
         return "cannot write target";
