@@ -113,13 +113,6 @@ goldenCase() {
 }
 for args in "$goldenDir"/*.args; do
     case=$(basename "$args" .args)
-    # Unix devices such as /dev/full are no Windows paths: Wine hands them through, and its C runtime's
-    # fclose does not report the failed flush that a full device causes.
-    if grep -q '/dev/' "$args"; then
-        echo "SKIP: gfxcut.exe golden case $case (a Unix device)"
-        skipped=$((skipped + 1))
-        continue
-    fi
     check "gfxcut.exe golden case $case" goldenCase "$case"
 done
 
