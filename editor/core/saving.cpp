@@ -62,6 +62,12 @@ bool replaceByRename(const fs::path& target, const uint8_t* bytes, size_t count)
 bool writeMap(const std::string& path, const uint8_t* bytes, size_t count) {
     std::error_code code;
     if (fs::is_regular_file(fs::status(path, code))) {
+        // A map we may not write to stays as it is: renaming over it would get round its read-only mark.
+        std::FILE* probe = std::fopen(path.c_str(), "r+b");
+        if (probe == nullptr) {
+            return false;
+        }
+        std::fclose(probe);
         // Through a link, the file it points to is replaced, not the link.
         const fs::path target =
             fs::is_symlink(fs::symlink_status(path, code)) ? fs::canonical(path, code) : fs::path(path);

@@ -149,6 +149,17 @@ mapedit_readonly_folder)
     same readonly/locked.map forest.ref
     [ -f "$TMPDIR/mapedit-locked.map.recovered" ] || fail "the edits were not saved anywhere ($output)"
     ;;
+mapedit_readonly_map)
+    # A read-only map in a writable folder is not replaced behind its back: one line, the map as it was,
+    # the edits beside it.
+    mkdir -m 777 open
+    cp forest.map open/forest.map
+    chmod 444 open/forest.map
+    run as_user ./mapedit-headless forest.dib forest.til open/forest.map <<<$'Ctrl+Right\nSpace'
+    expect_first_line 1 "error: cannot open open/forest.map!"
+    same open/forest.map forest.ref
+    [ -f open/forest.map.recovered ] || fail "the edits were not saved beside the map ($output)"
+    ;;
 mapedit_map_is_folder)
     run ./mapedit-headless forest.dib forest.til folder <<<'Space'
     expect 1 "error: cannot open folder!"
