@@ -8,20 +8,7 @@ cd "$(dirname "$0")/.."
 build="${BENCH_BUILD_DIR:-build/bench}"
 minTime="${BENCH_MIN_TIME:-0.01}"
 
-missing=()
-for package in libbenchmark-dev cmake libstb-dev; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh libbenchmark-dev cmake libstb-dev
 
 cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j2 --target bench_gfxcut bench_mapedit mapedit-headless

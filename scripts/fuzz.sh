@@ -9,20 +9,7 @@ build="${FUZZ_BUILD_DIR:-build/fuzz}"
 targets=(fuzz_tile_description fuzz_source_picture fuzz_cut_script fuzz_map_startup fuzz_sheet_picture)
 
 # clang 14 and its libFuzzer runtime, where the machine lacks them.
-missing=()
-for package in clang-14 libclang-rt-14-dev cmake libstb-dev; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh clang-14 libclang-rt-14-dev cmake libstb-dev
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]}"

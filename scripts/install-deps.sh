@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Install the Debian packages that building and testing the tools need, where the machine lacks them.
+# Without arguments: what the build and the tests need. With arguments: those packages (a name ending in
+# :i386 adds the i386 architecture first). Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config python3 git    # compiler and build
-    libgtest-dev                                     # unit tests
-    libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
-    xvfb xdotool x11-apps imagemagick                # the real-window test: display, keys, screenshots
-)
+if [ $# -gt 0 ]; then
+    packages=("$@")
+else
+    packages=(
+        build-essential cmake pkg-config python3 git    # compiler and build
+        libgtest-dev                                     # unit tests
+        libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
+        xvfb xdotool x11-apps imagemagick                # the real-window test: display, keys, screenshots
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,5 +31,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
