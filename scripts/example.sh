@@ -5,12 +5,15 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target gfxcut mapedit
+cmake --build --preset default --target gfxcut mapedit maprender
 
 echo "== gfxcut: examples/tiles.bmp cut by examples/tiles.cut into build/tiles.bin"
 build/bin/gfxcut -m 0 examples/tiles.bmp build/tiles.bin < examples/tiles.cut
 echo "wrote $(stat -c %s build/tiles.bin) bytes; the first of them:"
 od -A d -t x1 build/tiles.bin | head -n 4
+
+echo "== maprender: the whole of examples/forest.map drawn into build/forest.png"
+build/bin/maprender - examples/forest.til - build/forest.png
 
 echo "== mapedit: examples/forest.til on a copy of its map, build/forest.map (close the window to save)"
 cp examples/forest.map build/forest.map
