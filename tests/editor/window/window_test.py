@@ -152,18 +152,10 @@ def check_mouse(options, work, environment):
         if editor.poll() is None:
             editor.kill()
 
-    headless_folder = os.path.join(work, 'mouse-headless')
-    copy_example(options.examples, headless_folder)
-    canvas = os.path.join(work, 'mouse-headless.png')
-    script = ''.join(line + '\n' for _, line in MOUSE_STEPS)
-    batch = subprocess.run([options.headless, '-', os.path.join(headless_folder, 'forest.til'), '-'],
-                           input=script.encode(), env=dict(environment, MAPEDIT_CANVAS=canvas),
-                           capture_output=True, timeout=60)
-    if batch.returncode != 0:
-        fail('mapedit-headless ended with status %d on the mouse script: %r' % (batch.returncode, batch.stdout))
-    with open(map_path, 'rb') as saved, open(os.path.join(headless_folder, 'forest.map'), 'rb') as expected, \
-            open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
-        saved_bytes, expected_bytes, original_bytes = saved.read(), expected.read(), original.read()
+    expected_bytes, original_bytes, canvas = headless_reference(
+        options, work, environment, 'mouse-headless', [line for _, line in MOUSE_STEPS])
+    with open(map_path, 'rb') as saved:
+        saved_bytes = saved.read()
     changed = sum(1 for a, b in zip(expected_bytes, original_bytes) if a != b)
     if changed < 5:
         fail('the mouse script changed only %d cells: the test would prove little' % changed)
@@ -173,6 +165,23 @@ def check_mouse(options, work, environment):
         fail('the enlarged window is %s, not 1000x600' % size_of(shot))
     if window_pixels != scaled_twice(rgb_bytes(canvas), 448, 256, 1000, 600):
         fail('the enlarged window does not show the canvas twice as large, centred; see ' + shot + ' and ' + canvas)
+
+
+def headless_reference(options, work, environment, name, lines):
+    """Run mapedit-headless on a fresh copy of the example with the same input lines; return the map it
+    saved, the example's own map, and the path of the canvas it painted last."""
+    folder = os.path.join(work, name)
+    copy_example(options.examples, folder)
+    canvas = os.path.join(work, name + '.png')
+    script = ''.join(line + '\n' for line in lines)
+    batch = subprocess.run([options.headless, '-', os.path.join(folder, 'forest.til'), '-'],
+                           input=script.encode(), env=dict(environment, MAPEDIT_CANVAS=canvas),
+                           capture_output=True, timeout=60)
+    if batch.returncode != 0:
+        fail('mapedit-headless ended with status %d on the %s script: %r' % (batch.returncode, name, batch.stdout))
+    with open(os.path.join(folder, 'forest.map'), 'rb') as expected, \
+            open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
+        return expected.read(), original.read(), canvas
 
 
 def copy_example(examples, folder):
@@ -241,19 +250,10 @@ def main():
             fail('mapedit ended with status %d and output %r' % (editor.returncode, output))
 
         # The batch program with the same arguments and keys.
-        headless_folder = os.path.join(work, 'headless')
-        copy_example(options.examples, headless_folder)
-        canvas = os.path.join(work, 'headless.png')
-        script = ''.join(headless_name + '\n' for _, headless_name in KEYS)
-        batch = subprocess.run([options.headless, '-', os.path.join(headless_folder, 'forest.til'), '-'],
-                               input=script.encode(), env=dict(environment, MAPEDIT_CANVAS=canvas),
-                               capture_output=True, timeout=60)
-        if batch.returncode != 0:
-            fail('mapedit-headless ended with status %d: %r' % (batch.returncode, batch.stdout))
-
-        with open(map_path, 'rb') as saved, open(os.path.join(headless_folder, 'forest.map'), 'rb') as expected, \
-                open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
-            saved_bytes, expected_bytes, original_bytes = saved.read(), expected.read(), original.read()
+        expected_bytes, original_bytes, canvas = headless_reference(
+            options, work, environment, 'headless', [headless_name for _, headless_name in KEYS])
+        with open(map_path, 'rb') as saved:
+            saved_bytes = saved.read()
         if expected_bytes == original_bytes:
             fail('the keys changed nothing: the test would prove nothing')
         if saved_bytes != expected_bytes:
