@@ -122,19 +122,8 @@ def scaled_twice(rgb, width, height, window_width, window_height):
 
 
 def check_mouse(options, work, environment):
-    folder = os.path.join(work, 'mouse')
-    copy_example(options.examples, folder)
-    map_path = os.path.join(folder, 'forest.map')
-    editor = subprocess.Popen([options.mapedit, '-', os.path.join(folder, 'forest.til'), '-'], env=environment,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    editor, window, map_path = open_window(options, work, environment, 'mouse')
     try:
-        title = '^' + map_path.replace('.', '\\.') + '$'
-        found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
-                               env=environment, capture_output=True, text=True, timeout=30)
-        windows = found.stdout.split()
-        if found.returncode != 0 or not windows:
-            fail('no window titled ' + map_path)
-        window = windows[0]
         settled_screenshot(window, os.path.join(work, 'mouse-first.png'))
         for xdotool_words, _ in MOUSE_STEPS:
             words = [window if word == '{window}' else word for word in xdotool_words]
@@ -165,6 +154,24 @@ def check_mouse(options, work, environment):
         fail('the enlarged window is %s, not 1000x600' % size_of(shot))
     if window_pixels != scaled_twice(rgb_bytes(canvas), 448, 256, 1000, 600):
         fail('the enlarged window does not show the canvas twice as large, centred; see ' + shot + ' and ' + canvas)
+
+
+def open_window(options, work, environment, name):
+    """Start mapedit on a fresh copy of the example and wait for its window, titled with the map path
+    derived from the description; return the process, the window id and the map path."""
+    folder = os.path.join(work, name)
+    copy_example(options.examples, folder)
+    map_path = os.path.join(folder, 'forest.map')
+    editor = subprocess.Popen([options.mapedit, '-', os.path.join(folder, 'forest.til'), '-'], env=environment,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    title = '^' + map_path.replace('.', '\\.') + '$'
+    found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
+                           env=environment, capture_output=True, text=True, timeout=30)
+    windows = found.stdout.split()
+    if found.returncode != 0 or not windows:
+        editor.kill()
+        fail('no window titled ' + map_path)
+    return editor, windows[0], map_path
 
 
 def headless_reference(options, work, environment, name, lines):
@@ -220,19 +227,7 @@ def main():
             fail('Xvfb on ' + display + ' does not answer')
 
         # The window: the map path derived from the description is the window's title.
-        window_folder = os.path.join(work, 'window')
-        copy_example(options.examples, window_folder)
-        description = os.path.join(window_folder, 'forest.til')
-        map_path = os.path.join(window_folder, 'forest.map')
-        editor = subprocess.Popen([options.mapedit, '-', description, '-'], env=environment,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        title = '^' + map_path.replace('.', '\\.') + '$'
-        found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
-                               env=environment, capture_output=True, text=True, timeout=30)
-        windows = found.stdout.split()
-        if found.returncode != 0 or not windows:
-            fail('no window titled ' + map_path)
-        window = windows[0]
+        editor, window, map_path = open_window(options, work, environment, 'window')
         settled_screenshot(window, os.path.join(work, 'first.png'))
 
         keys = [xdotool_name for xdotool_name, _ in KEYS]
