@@ -18,6 +18,9 @@ struct ConverterSettings {
     std::int32_t MULX = 2;            // -x: bytes of a packed row per horizontal script unit
     std::int32_t MULY = 2;            // -y: picture rows per vertical script unit
     bool appendOutput = false;        // -a: append to the target instead of replacing it
+    std::int32_t penColours[16] = {}; // -p: the firmware colour (0-26) of each pen, in pen order
+    std::int32_t penCount = 0;        // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::int32_t transparentPen = -1; // -t: the pen written as a mask; -1 without -t
     const char* sourcePath = nullptr; // first positional argument
     const char* targetPath = nullptr; // second positional argument
 };
