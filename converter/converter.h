@@ -21,6 +21,7 @@ struct ConverterSettings {
     std::int32_t penColours[16] = {}; // -p: the firmware colour (0-26) of each pen, in pen order
     std::int32_t penCount = 0;        // -p: how many pens -p names; 0 without -p (indices are pens)
     std::int32_t transparentPen = -1; // -t: the pen written as a mask; -1 without -t
+    const char* penList = nullptr;    // -p as given, for the messages about it
     const char* sourcePath = nullptr; // first positional argument
     const char* targetPath = nullptr; // second positional argument
 };
@@ -44,6 +45,15 @@ std::string formatReason(const char* pattern, ...) CONVERTER_PRINTF_LIKE;
 
 // Scans the command line (program name first) into settings; false on a usage error.
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
+
+// Reads a -p list, firmware colours separated by commas, into colours (room for 16) and count. Returns
+// why it is not a list of 1 to 16 colours from 0 to 26, or empty.
+std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count);
+
+// The most pens a picture can have in mode: 16, 4 or 2.
+constexpr std::int32_t pensOfMode(std::int32_t mode) {
+    return mode == 0 ? 16 : mode == 1 ? 4 : 2;
+}
 
 // The reason the settings cannot be used (mode or multiplier out of range), or empty.
 std::string checkSettings(const ConverterSettings& settings);
