@@ -46,8 +46,8 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
     }
     for (const char* cursor = text;; ++cursor) {
         if (*cursor < '0' || *cursor > '9') {
-            return formatReason("invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)",
-                                text);
+            return formatReason(
+                "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
         const char* start = cursor;
         std::int32_t colour = 0;
@@ -69,8 +69,8 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
             return {};
         }
         if (*cursor != ',') {
-            return formatReason("invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)",
-                                text);
+            return formatReason(
+                "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
     }
 }
