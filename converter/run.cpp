@@ -151,7 +151,7 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
     // Rows are read one at a time: a large buffer keeps that from costing a system call every few rows.
     static char sourceBuffer[1 << 16];
     std::setvbuf(source, sourceBuffer, _IOFBF, sizeof sourceBuffer);
-    failure = readSourcePicture(converter, settings.mode, source, settings.sourcePath);
+    failure = readSourcePicture(converter, settings, source);
     std::fclose(source);
     if (!failure.empty()) {
         return failure;

@@ -4,6 +4,7 @@
 #   CASE.args    the arguments, on one line; {source} stands for the case's picture, {target} for the
 #                target file, {dir} for the folder the program runs in
 #   CASE.bmp     the source picture (optional), copied to the run folder as source.bmp
+#   CASE.png     or a PNG source picture, copied as source.png
 #   CASE.cut     the script, given on standard input (optional: empty input)
 #   CASE.before  the target's content before the run (optional: no target)
 #   CASE.stdout  the expected standard output (optional: none)
@@ -14,9 +15,15 @@
 set(base ${CASE_DIR}/${CASE})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-if(EXISTS ${base}.bmp)
-    file(COPY_FILE ${base}.bmp ${WORK_DIR}/source.bmp)
+set(sourceName source.bmp)
+if(EXISTS ${base}.png)
+    set(sourceName source.png)
 endif()
+foreach(extension bmp png)
+    if(EXISTS ${base}.${extension})
+        file(COPY_FILE ${base}.${extension} ${WORK_DIR}/source.${extension})
+    endif()
+endforeach()
 if(EXISTS ${base}.before)
     file(COPY_FILE ${base}.before ${WORK_DIR}/target.bin)
 endif()
@@ -28,7 +35,7 @@ endif()
 
 file(READ ${base}.args arguments)
 string(STRIP "${arguments}" arguments)
-string(REPLACE "{source}" "source.bmp" arguments "${arguments}")
+string(REPLACE "{source}" "${sourceName}" arguments "${arguments}")
 string(REPLACE "{target}" "target.bin" arguments "${arguments}")
 string(REPLACE "{dir}" "${WORK_DIR}" arguments "${arguments}")
 separate_arguments(arguments UNIX_COMMAND "${arguments}")
