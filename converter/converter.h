@@ -33,6 +33,8 @@ struct Converter {
     // The source rows are read here one at a time, then the cut bytes are collected here.
     unsigned char outputBuffer[outputBufferSize] = {};
     std::int32_t outputPosition = 0; // bytes collected so far
+    std::int32_t pictureWidth = 0;   // the size of the source picture last read, in pixels
+    std::int32_t pictureHeight = 0;
 };
 
 // printf for the reasons the operations return; the compiler checks the arguments against the pattern.

@@ -124,6 +124,8 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     std::memset(cacheUsed, 0, sizeof cacheUsed);
 
     const std::int32_t width = picture.header.width;
+    converter.pictureWidth = width;
+    converter.pictureHeight = picture.header.height;
     unsigned char* pens = converter.outputBuffer;
     for (std::int32_t row = 0; row < picture.header.height; ++row) {
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
@@ -329,6 +331,8 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
             mode, width, rowLength, packedRowBytes);
     }
 
+    converter.pictureWidth = width;
+    converter.pictureHeight = height;
     // Stored rows are padded to a multiple of 4 bytes; the last row may lack its pad bytes.
     std::size_t stride = static_cast<std::size_t>((width + 3) & ~3);
     for (std::int32_t rowsRead = 0; rowsRead < height; ++rowsRead) {
