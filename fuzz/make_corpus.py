@@ -22,6 +22,25 @@ for mode in range(4):
     for picture in pictures:
         seed("source_picture", f"mode{mode}-{picture.stem}", bytes([mode]) + picture.read_bytes())
 
+# Every other source form: the golden cases' PNG and BMP pictures and the editor's forms, with a first byte
+# that picks the mode (bits 0-1), pens by colour (bit 2) and a transparent pen (bit 3).
+editor_pictures = root / "tests" / "editor" / "data" / "pictures"
+forms = {golden / "png_palette_duplicate.png": 0, golden / "png_palette_1bit_duplicate.png": 2,
+         golden / "png_interlaced_pens.png": 4, golden / "png_rgba_pens.png": 12, golden / "png_grey_pens.png": 5,
+         golden / "bmp_rle8_pens.bmp": 0, golden / "bmp4_pens.bmp": 1, golden / "bmp1_indexed.bmp": 2,
+         golden / "bmp16_pens.bmp": 4, golden / "bmp24_pens.bmp": 5, golden / "bmp32_pens.bmp": 14,
+         golden / "png_chunk_past_end.png": 4, editor_pictures / "colours-rle4.bmp": 0,
+         editor_pictures / "colours-4bit-core.bmp": 1, editor_pictures / "colours-8bit-topdown.bmp": 4,
+         editor_pictures / "colours-565-info.bmp": 4}
+for picture, first in forms.items():
+    seed("source_picture", f"form-{picture.stem}", bytes([first]) + picture.read_bytes())
+
+# Pen lists: a byte for the mode and the colour, then the list.
+for name, first, text in [("sixteen", 0, b"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"), ("mode1", 1, b"0,26,13,6"),
+                          ("too-many-for-mode2", 2, b"0,1,2"), ("colour-27", 0, b"3,27"),
+                          ("trailing-comma", 0, b"1,2,")]:
+    seed("pen_list", name, bytes([first]) + text)
+
 # Cut scripts: MULX and MULY bytes (0x42 stands for 2, 0x41 for 1), then the script.
 for script in [examples / "tiles.cut", *sorted(golden.glob("*.cut"))]:
     seed("cut_script", script.stem, b"\x42\x42" + script.read_bytes())
