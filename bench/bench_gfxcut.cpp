@@ -1,17 +1,28 @@
 // gfxcut's speed: reading and packing the largest picture of each mode and cutting 64 KiB out of it,
-// against reading the same file's bytes and copying 64 KiB.
+// against reading the same file's bytes and copying 64 KiB; and a colour PNG with pens by colour against
+// decoding that PNG alone.
 #include "bench_support.h"
 #include "converter.h"
+#include "picture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 namespace {
+
+const char* scratchFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
 
 // An 8-bit bottom-up picture of random pixels, written to a scratch file; its path.
 std::string writePicture(int width, int height) {
@@ -36,9 +47,8 @@ std::string writePicture(int width, int height) {
     for (size_t i = offset; i < file.size(); ++i) {
         file[i] = static_cast<unsigned char>(random());
     }
-    const char* folder = std::getenv("TMPDIR");
-    const std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                             "/cpctiles-bench-" + std::to_string(width) + ".bmp";
+    const std::string path =
+        std::string(scratchFolder()) + "/cpctiles-bench-" + std::to_string(width) + ".bmp";
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size()) {
         std::abort();
@@ -87,8 +97,77 @@ void readPackAndCut(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// A colour PNG as an artist's picture might be: runs of the 16 pens' colours, one pixel in 32 an
+// anti-aliased colour off any pen. Returns its path.
+std::string writeColourPng(int width, int height, const std::int32_t* pens) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 3));
+    std::mt19937 random(11);
+    std::uint32_t colour = 0;
+    for (size_t i = 0; i < pixels.size() / 3; ++i) {
+        if (random() % 6 == 0) {
+            colour = firmwareColour(pens[random() % 16]);
+        }
+        std::uint32_t pixel = colour;
+        if (random() % 32 == 0) {
+            pixel ^= static_cast<std::uint32_t>(random()) & 0x3F3F3Fu;
+        }
+        pixels[3 * i] = static_cast<unsigned char>(pixel >> 16);
+        pixels[3 * i + 1] = static_cast<unsigned char>(pixel >> 8);
+        pixels[3 * i + 2] = static_cast<unsigned char>(pixel);
+    }
+    const std::string path = std::string(scratchFolder()) + "/cpctiles-bench-colour.png";
+    if (stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3) == 0) {
+        std::abort();
+    }
+    return path;
+}
+
+// Mode 0's largest picture as a 24-bit PNG, read with -p: the whole run against decoding the PNG alone.
+void pngWithPens(benchmark::State& state) {
+    const std::int32_t pens[16] = {0, 1, 2, 3, 4, 5, 6, 9, 11, 13, 15, 18, 20, 24, 25, 26};
+    const std::string path = writeColourPng(512, packedPictureRows, pens);
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings settings;
+    settings.mode = 0;
+    settings.penCount = 16;
+    std::memcpy(settings.penColours, pens, sizeof pens);
+    settings.penList = "0,1,2,3,4,5,6,9,11,13,15,18,20,24,25,26";
+    settings.sourcePath = path.c_str();
+    settings.targetPath = "/dev/null";
+    static char script[] = "0 0 64 256 1 1\n";
+
+    std::vector<std::uint8_t> fileBytes(static_cast<size_t>(maximumSourceBytes));
+    measureAgainst(
+        state,
+        [&] {
+            // Read the file and decode it, as the run must at the least.
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            const size_t got = std::fread(fileBytes.data(), 1, fileBytes.size(), file);
+            std::fclose(file);
+            Picture picture;
+            std::string reason;
+            if (!decodePicture(fileBytes.data(), got, picture, reason)) {
+                state.SkipWithError(reason.c_str());
+            }
+            benchmark::DoNotOptimize(picture.colours.data());
+        },
+        [&] {
+            std::FILE* input = fmemopen(script, std::strlen(script), "r");
+            const std::string failure = runConverter(*converter, settings, input);
+            std::fclose(input);
+            if (!failure.empty() || converter->outputPosition != outputBufferSize) {
+                state.SkipWithError("the picture or the script was refused");
+            }
+            benchmark::DoNotOptimize(converter->outputBuffer);
+        });
+    state.SetLabel("mode 0, 512 x 1024 colour PNG of " + std::to_string(std::filesystem::file_size(path)) +
+                   " bytes, 16 pens");
+    std::remove(path.c_str());
+}
+
 } // namespace
 
+BENCHMARK(pngWithPens)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readPackAndCut)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
