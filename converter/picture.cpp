@@ -134,6 +134,12 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
             for (std::int32_t x = 0; x < width; ++x) {
                 pens[x] = penOfIndex[indices[x]];
             }
+            // Pixels an RLE picture skips are pen 0, with or without -p.
+            if (!picture.skipped.empty()) {
+                for (std::int32_t x = 0; x < width; ++x) {
+                    pens[x] = picture.skipped[first + static_cast<std::size_t>(x)] != 0 ? 0 : pens[x];
+                }
+            }
         } else {
             const std::uint32_t* colours = picture.colours.data() + first;
             for (std::int32_t x = 0; x < width; ++x) {

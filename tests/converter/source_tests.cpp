@@ -254,6 +254,30 @@ TEST(SourceForms, TransparentPixelsTakeTheTransparentPen) {
     }
 }
 
+TEST(SourceForms, PixelsAnRleBmpSkipsArePenZero) {
+    // 4 x 2, palette blue and red; the bottom row: two pixels of index 0 (blue), a move 2 right, end of
+    // line; then end of picture. Under -p 6,2 blue is pen 1; the skipped pixels stay pen 0.
+    Bytes file(62, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 10, 62);
+    put32(file, 14, 40);
+    put32(file, 18, 4);
+    put32(file, 22, 2);
+    put16(file, 26, 1);
+    put16(file, 28, 8);
+    put32(file, 30, 1); // RLE8
+    put32(file, 46, 2);
+    put32(file, 54, 0x0000FF);
+    put32(file, 58, 0xFF0000);
+    file.insert(file.end(), {2, 0, 0, 2, 2, 0, 0, 0, 0, 1});
+    std::vector<int> got;
+    ASSERT_EQ(readPens(file, withPens({6, 2}), 4, 2, got), "");
+    EXPECT_EQ(got, (std::vector<int>{0, 0, 0, 0, 1, 1, 0, 0}));
+    ASSERT_EQ(readPens(file, ConverterSettings{}, 4, 2, got), "");
+    EXPECT_EQ(got, (std::vector<int>(8, 0)));
+}
+
 TEST(SourceForms, SizeIsCheckedFromTheHeaderBeforeTheRestIsRead) {
     // A PNG signature and header chunk for 600 x 1, then a chunk that claims 2 GB: refused as too wide
     // for mode 0 without looking further; in mode 1 it fits, and the chunk is refused.
