@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Accepted: the picture fits the packed picture; its untouched parts are zero.
         const std::int32_t width = converter.pictureWidth;
         const std::int32_t rows = converter.pictureHeight;
-        if (width < 0 || rows < 0 || rows > packedPictureRows || packedRowLength(mode, width) > packedRowBytes) {
+        if (width < 0 || rows < 0 || rows > packedPictureRows ||
+            packedRowLength(mode, width) > packedRowBytes) {
             std::abort();
         }
         checkUntouchedTail(mode, width, rows);
