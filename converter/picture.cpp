@@ -27,8 +27,19 @@ std::int32_t pixelsPerByte(std::int32_t mode) {
 constexpr int mode0SourceBits[8] = {4, 0, 6, 2, 5, 1, 7, 3};
 constexpr int mode1SourceBits[8] = {6, 4, 2, 0, 7, 5, 3, 1};
 
-// Bytes a PNG needs for its header: the signature and the header chunk.
+// Bytes that hold a picture's header: a PNG's signature and header chunk; a BMP's file header and its
+// longest info header.
 constexpr std::size_t pngHeaderBytes = 33;
+constexpr std::size_t bmpHeaderBytes = 14 + 124;
+
+// Reads from source until file holds size bytes or the source ends.
+void readUpTo(std::FILE* source, std::vector<std::uint8_t>& file, std::size_t size) {
+    const std::size_t had = file.size();
+    if (had < size) {
+        file.resize(size);
+        file.resize(had + std::fread(file.data() + had, 1, size - had, source));
+    }
+}
 
 // Squared RGB distance between two 0x..RRGGBB colours.
 std::int32_t colourDistance(std::uint32_t a, std::uint32_t b) {
@@ -283,12 +294,12 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
         return formatReason("source %s is not a picture: neither a BMP nor a PNG file", sourceName);
     }
     if (format == PictureFormat::png) {
-        file.resize(pngHeaderBytes);
-        file.resize(14 + std::fread(file.data() + 14, 1, pngHeaderBytes - 14, source));
+        readUpTo(source, file, pngHeaderBytes);
         return readWholePicture(converter, settings, source, file);
     }
     std::int32_t pixelOffset = buffer[10] | buffer[11] << 8;
     if (settings.penCount > 0) {
+        readUpTo(source, file, bmpHeaderBytes);
         return readWholePicture(converter, settings, source, file); // the pens need the palette's colours
     }
     if (pixelOffset < 24) {

@@ -292,6 +292,12 @@ TEST(SourceForms, SizeIsCheckedFromTheHeaderBeforeTheRestIsRead) {
     mode1.mode = 1;
     EXPECT_NE(readPens(file, mode1, 0, 0, got).find("declares 2147483632 bytes, past the end of the file"),
               std::string::npos);
+    // The same for a BMP read with pens: its header claims 513 x 1 and 2 GB of pixels it does not hold.
+    Bytes bmp = readBytes(golden + "bmp24_pens.bmp");
+    put32(bmp, 18, 513);
+    put32(bmp, 22, 1);
+    EXPECT_EQ(readPens(bmp, withPens({0, 26}), 0, 0, got),
+              "source pic is too wide for mode 0: 513 pixels pack into 257 bytes a row, at most 256");
     // A header that claims an absurd size is refused as it is.
     file[16] = 0, file[17] = 0, file[18] = 0xEA, file[19] = 0x60;
     file[20] = 0, file[21] = 0, file[22] = 0xEA, file[23] = 0x60;
