@@ -153,6 +153,9 @@ std::string readSourcePicture(Converter& converter, std::int32_t mode, std::FILE
             mode, width, rowLength, packedRowBytes);
     }
 
+    converter.pictureBytes = rowLength;
+    converter.pictureRows = height;
+
     // Stored rows are padded to a multiple of 4 bytes; the last row may lack its pad bytes.
     std::size_t stride = static_cast<std::size_t>((width + 3) & ~3);
     for (std::int32_t rowsRead = 0; rowsRead < height; ++rowsRead) {
