@@ -236,8 +236,9 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
         return "cannot read the script from standard input";
     }
     if (converter.outputPosition == 0) {
-        converter.warnings.push_back(formatReason("the script cuts no byte (%d lines, %d cut commands)",
-                                                  lineNumber - 1, commands));
+        converter.warnings.push_back(formatReason("the script cuts no byte (%d line%s, %d cut command%s)",
+                                                  lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
+                                                  commands == 1 ? "" : "s"));
     }
     return {};
 }

@@ -209,8 +209,13 @@ std::string openFailure(const char* path, int error) {
         return "it is a folder";
     }
     switch (error) {
-    case ENOENT:
-        return std::filesystem::exists(path, ignored) ? "not found" : "not found (nor its folder, for a target)";
+    case ENOENT: {
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+            return "its folder " + folder.string() + " is not there";
+        }
+        return "not found";
+    }
     case EACCES:
     case EPERM:
         return "no permission";

@@ -251,9 +251,6 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
                          settings.MULX, settings.MULY, settings.transparentPen >= 0 ? ", masked" : "",
                          settings.zigZag ? ", zig-zag" : "", close);
     text += '\n';
-    if (withPalette) {
-        appendPalette(text, settings, targetBaseName(settings.targetPath), assembler);
-    }
     for (const CutRecord& cut : converter.cuts) {
         appendConstants(text, cut, firstOffset, assembler);
         if (assembler) {
@@ -269,6 +266,10 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
             text += assembler ? "" : "    },\n";
         }
         text += assembler ? "\n" : "};\n\n";
+    }
+    // After the blocks, so that assembled the fragment starts with the bytes of the raw output.
+    if (withPalette) {
+        appendPalette(text, settings, targetBaseName(settings.targetPath), assembler);
     }
     text += formatReason("%s%s%d%s", open, endMarker, firstOffset + converter.outputPosition, close);
 }
