@@ -18,39 +18,40 @@ constexpr const char* usageLine =
 enum class OutputFormat { bin, c, asm_ };
 
 struct ConverterSettings {
-    std::int32_t mode = 0;            // -m: 0 packs two pixels a byte, 1 four, 2 eight
-    std::int32_t MULX = 2;            // -x: bytes of a packed row per horizontal script unit
-    std::int32_t MULY = 2;            // -y: picture rows per vertical script unit
-    bool appendOutput = false;        // -a: append to the target instead of replacing it
-    std::int32_t penColours[16] = {}; // -p: the firmware colour (0-26) of each pen, in pen order
-    std::int32_t penCount = 0;        // -p: how many pens -p names; 0 without -p (indices are pens)
-    std::int32_t transparentPen = -1; // -t: the pen written as a mask; -1 without -t
+    std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
+    std::int32_t MULX = 2;                    // -x: bytes of a packed row per horizontal script unit
+    std::int32_t MULY = 2;                    // -y: picture rows per vertical script unit
+    bool appendOutput = false;                // -a: append to the target instead of replacing it
+    std::int32_t penColours[16] = {};         // -p: the firmware colour (0-26) of each pen, in pen order
+    std::int32_t penCount = 0;                // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it
-    bool zigZag = false;              // -z: every second line of a block runs right to left
-    OutputFormat format = OutputFormat::bin; // -f: raw bytes, a C source or Z80 assembler
-    const char* formatText = nullptr; // -f as given; checked with the other values
+    bool zigZag = false;                      // -z: every second line of a block runs right to left
+    OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
+    const char* formatText = nullptr;         // -f as given; checked with the other values
     const char* listingPath = nullptr; // -l: the manifest (C header or assembler include) of a raw output
     const char* previewPath = nullptr; // -r: a PNG picture of the cut blocks
-    bool quiet = false;               // -q: no warnings on standard error
-    bool showHelp = false;            // --help
-    bool showVersion = false;         // --version
-    const char* penList = nullptr;    // -p as given, for the messages about it
-    const char* sourcePath = nullptr; // first positional argument
-    const char* targetPath = nullptr; // second positional argument
+    bool quiet = false;                // -q: no warnings on standard error
+    bool showHelp = false;             // --help
+    bool showVersion = false;          // --version
+    const char* penList = nullptr;     // -p as given, for the messages about it
+    const char* sourcePath = nullptr;  // first positional argument
+    const char* targetPath = nullptr;  // second positional argument
 };
 
 // One cut command as the outputs describe it: its name and the shape of its blocks in the output.
 struct CutRecord {
-    std::string name;       // given on the script line, or empty: the target's base name and the line
-    std::int32_t line = 0;  // script line
-    std::int32_t width = 0; // screen bytes of one line of a block
-    std::int32_t height = 0; // lines of a block
+    std::string name;            // given on the script line, or empty: the target's base name and the line
+    std::int32_t line = 0;       // script line
+    std::int32_t width = 0;      // screen bytes of one line of a block
+    std::int32_t height = 0;     // lines of a block
     std::int32_t blockBytes = 0; // output bytes of a block: width x height, twice that with masks
-    std::int32_t count = 0;  // blocks
-    std::int32_t offset = 0; // of the first block in outputBuffer
-    std::int32_t across = 0; // the blocks' grid, for the preview
-    std::int32_t topLine = 0; // the first block's top line in the picture
-    bool beyondPicture = false; // some block takes zero bytes past the picture's own size
+    std::int32_t count = 0;      // blocks
+    std::int32_t offset = 0;     // of the first block in outputBuffer
+    std::int32_t across = 0;     // the blocks' grid, for the preview
+    std::int32_t topLine = 0;    // the first block's top line in the picture
+    std::int32_t firstByte = 0;  // the first block's left byte in a line
+    bool beyondPicture = false;  // some block takes zero bytes past the picture's own size
     // Where the block's m-th line lies, counted from the block's top line; -1 outside the block.
     std::vector<std::int32_t> lineRows;
 };
@@ -69,9 +70,9 @@ struct Converter {
     // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
     std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
     std::int32_t pictureRows = packedPictureRows;
-    std::vector<CutRecord> cuts;   // every cut command of the script, in script order
+    std::vector<CutRecord> cuts;       // every cut command of the script, in script order
     std::vector<std::string> warnings; // for standard error, each naming its script line
-    std::string failureDetail;     // why a file could not be opened, for standard error beside the error
+    std::string failureDetail;         // why a file could not be opened, for standard error beside the error
 };
 
 // printf for the reasons the operations return; the compiler checks the arguments against the pattern.
@@ -185,7 +186,8 @@ struct PreviewPicture {
 // Draws the cut blocks back from outputBuffer (masks, zig-zag and line order undone), each command's grid
 // below the last, one pixel between blocks, every screen pixel as wide as the mode shows it and two high.
 // Returns why it cannot (too large), or empty.
-std::string drawPreview(const Converter& converter, const ConverterSettings& settings, PreviewPicture& preview);
+std::string drawPreview(const Converter& converter, const ConverterSettings& settings,
+                        PreviewPicture& preview);
 
 // The red, green and blue of a firmware colour (0-26).
 void firmwareColourRgb(std::int32_t colour, unsigned char* rgb);

@@ -73,6 +73,7 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
     record.width = rowBytes;
     record.height = lineCount;
     record.across = command.blocksAcross;
+    record.firstByte = mul(command.blockX, settings.MULX);
     record.beyondPicture = false;
 
     for (std::int32_t r = 0; r < command.blocksDown; ++r) {
@@ -158,7 +159,9 @@ std::string nameAfterNumbers(const char* cursor, const char* end) {
 // Whether two characters in a row between the numbers are separators: the second then reads as a digit.
 bool hasDoubleSeparator(const char* start, const char* end) {
     for (const char* at = start; at + 1 < end; ++at) {
-        auto separator = [](char character) { return (character < '0' || character > '9') && character != '-'; };
+        auto separator = [](char character) {
+            return (character < '0' || character > '9') && character != '-';
+        };
         if (separator(at[0]) && separator(at[1])) {
             return true;
         }
@@ -214,13 +217,14 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
             return formatReason("script line %d: %s", lineNumber, fault.c_str());
         }
         if (record.count == 0) {
-            converter.warnings.push_back(formatReason(
-                "script line %d: cuts nothing, its numbers read as %s: a block width, height or count is 0 or "
-                "below%s",
-                lineNumber, numbersText(command).c_str(),
-                hasDoubleSeparator(line.c_str(), std::min(cursor, end))
-                    ? " (two separators in a row: the second one reads as a digit)"
-                    : ""));
+            converter.warnings.push_back(
+                formatReason("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
+                             "count is 0 or "
+                             "below%s",
+                             lineNumber, numbersText(command).c_str(),
+                             hasDoubleSeparator(line.c_str(), std::min(cursor, end))
+                                 ? " (two separators in a row: the second one reads as a digit)"
+                                 : ""));
             continue;
         }
         if (record.beyondPicture) {

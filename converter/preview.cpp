@@ -30,7 +30,8 @@ void appendPng(void* context, void* data, int size) {
 
 } // namespace
 
-std::string drawPreview(const Converter& converter, const ConverterSettings& settings, PreviewPicture& preview) {
+std::string drawPreview(const Converter& converter, const ConverterSettings& settings,
+                        PreviewPicture& preview) {
     const std::int32_t mode = settings.mode;
     const std::int32_t pixelsPerByte = mode == 0 ? 2 : mode == 1 ? 4 : 8;
     const std::int32_t xScale = pixelWidth(mode);
@@ -74,7 +75,8 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
                 for (std::int32_t k = 0; k < cut.width; ++k) {
                     // The k-th screen byte of the line from the left, undoing zig-zag and masks.
                     const std::int32_t at = reversed ? cut.width - 1 - k : k;
-                    const unsigned char* data = masked ? &pensOf[bytes[2 * at + 1]][0] : &pensOf[bytes[at]][0];
+                    const unsigned char* data =
+                        masked ? &pensOf[bytes[2 * at + 1]][0] : &pensOf[bytes[at]][0];
                     const unsigned char* mask = masked ? &pensOf[bytes[2 * at]][0] : nullptr;
                     for (std::int32_t p = 0; p < pixelsPerByte; ++p) {
                         unsigned char pen = data[p];
@@ -83,9 +85,8 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
                         }
                         const std::int32_t x = left + (k * pixelsPerByte + p) * xScale;
                         for (std::int32_t dy = 0; dy < pixelHeight; ++dy) {
-                            unsigned char* line =
-                                &preview.pens[static_cast<std::size_t>((blockTop + row * pixelHeight + dy) *
-                                                                       preview.width + x)];
+                            unsigned char* line = &preview.pens[static_cast<std::size_t>(
+                                (blockTop + row * pixelHeight + dy) * preview.width + x)];
                             std::fill(line, line + xScale, pen);
                         }
                     }

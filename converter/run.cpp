@@ -336,7 +336,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
     if (settings.appendOutput && target.existed) {
         if (settings.format == OutputFormat::bin) {
             auto size = std::filesystem::file_size(settings.targetPath, ignored);
-            earlierBytes = ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
+            earlierBytes =
+                ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
         } else {
             earlierText = fileText(settings.targetPath);
             earlierBytes = earlierOutputBytes(earlierText);
@@ -389,15 +390,17 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
         }
     }
 
-    const char* fault = settings.format == OutputFormat::bin
-                            ? writeOutput(target, converter.outputBuffer,
-                                          static_cast<std::size_t>(converter.outputPosition), settings.appendOutput)
-                            : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
+    const char* fault =
+        settings.format == OutputFormat::bin
+            ? writeOutput(target, converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition),
+                          settings.appendOutput)
+            : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
     if (fault != nullptr) {
         abandon({});
         return formatReason("cannot %s target", fault);
     }
-    if (listing.file != nullptr && (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
+    if (listing.file != nullptr &&
+        (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
         abandon({});
         return formatReason("cannot %s listing %s", fault, settings.listingPath);
     }

@@ -10,26 +10,32 @@
 namespace {
 
 // Words a C compiler keeps for itself.
-constexpr const char* cKeywords[] = {
-    "auto",     "break",    "case",     "char",       "const",     "continue", "default",  "do",
-    "double",   "else",     "enum",     "extern",     "float",     "for",      "goto",     "if",
-    "inline",   "int",      "long",     "register",   "restrict",  "return",   "short",    "signed",
-    "sizeof",   "static",   "struct",   "switch",     "typedef",   "union",    "unsigned", "void",
-    "volatile", "while",    "_Alignas", "_Alignof",   "_Atomic",   "_Bool",    "_Complex", "_Generic",
-    "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "bool", "true", "false"};
+constexpr const char* cKeywords[] = {"auto",       "break",     "case",           "char",
+                                     "const",      "continue",  "default",        "do",
+                                     "double",     "else",      "enum",           "extern",
+                                     "float",      "for",       "goto",           "if",
+                                     "inline",     "int",       "long",           "register",
+                                     "restrict",   "return",    "short",          "signed",
+                                     "sizeof",     "static",    "struct",         "switch",
+                                     "typedef",    "union",     "unsigned",       "void",
+                                     "volatile",   "while",     "_Alignas",       "_Alignof",
+                                     "_Atomic",    "_Bool",     "_Complex",       "_Generic",
+                                     "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local",
+                                     "bool",       "true",      "false"};
 
 // Words an assembler reads as an instruction, a register, a condition or a directive, in any case.
 constexpr const char* asmWords[] = {
-    "adc",  "add",  "and",  "bit",  "call", "ccf",  "cp",   "cpd",    "cpdr",  "cpi",  "cpir", "cpl",
-    "daa",  "dec",  "di",   "djnz", "ei",   "ex",   "exx",  "halt",   "im",    "in",   "inc",  "ind",
-    "indr", "ini",  "inir", "jp",   "jr",   "ld",   "ldd",  "lddr",   "ldi",   "ldir", "neg",  "nop",
-    "or",   "otdr", "otir", "out",  "outd", "outi", "pop",  "push",   "res",   "ret",  "reti", "retn",
-    "rl",   "rla",  "rlc",  "rlca", "rld",  "rr",   "rra",  "rrc",    "rrca",  "rrd",  "rst",  "sbc",
-    "scf",  "set",  "sla",  "sll",  "sra",  "srl",  "sub",  "xor",    "a",     "b",    "c",    "d",
-    "e",    "h",    "l",    "i",    "r",    "af",   "bc",   "de",     "hl",    "ix",   "iy",   "sp",
-    "ixh",  "ixl",  "iyh",  "iyl",  "nz",   "z",    "nc",   "po",     "pe",    "p",    "m",    "db",
-    "dw",   "ds",   "defb", "defw", "defs", "defm", "equ",  "org",    "end",   "if",   "else", "endif",
-    "include", "incbin", "macro", "endm", "public", "global", "local", "proc", "endp"};
+    "adc",   "add",  "and",    "bit",    "call",  "ccf",  "cp",  "cpd",  "cpdr",  "cpi",     "cpir",
+    "cpl",   "daa",  "dec",    "di",     "djnz",  "ei",   "ex",  "exx",  "halt",  "im",      "in",
+    "inc",   "ind",  "indr",   "ini",    "inir",  "jp",   "jr",  "ld",   "ldd",   "lddr",    "ldi",
+    "ldir",  "neg",  "nop",    "or",     "otdr",  "otir", "out", "outd", "outi",  "pop",     "push",
+    "res",   "ret",  "reti",   "retn",   "rl",    "rla",  "rlc", "rlca", "rld",   "rr",      "rra",
+    "rrc",   "rrca", "rrd",    "rst",    "sbc",   "scf",  "set", "sla",  "sll",   "sra",     "srl",
+    "sub",   "xor",  "a",      "b",      "c",     "d",    "e",   "h",    "l",     "i",       "r",
+    "af",    "bc",   "de",     "hl",     "ix",    "iy",   "sp",  "ixh",  "ixl",   "iyh",     "iyl",
+    "nz",    "z",    "nc",     "po",     "pe",    "p",    "m",   "db",   "dw",    "ds",      "defb",
+    "defw",  "defs", "defm",   "equ",    "org",   "end",  "if",  "else", "endif", "include", "incbin",
+    "macro", "endm", "public", "global", "local", "proc", "endp"};
 
 // The constants written for each named array, after its name.
 constexpr const char* constantSuffixes[] = {"_WIDTH", "_HEIGHT", "_BYTES", "_COUNT", "_OFFSET"};
@@ -41,8 +47,9 @@ bool isIdentifier(const std::string& name) {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
         return false;
     }
-    return std::all_of(name.begin(), name.end(),
-                       [](char character) { return std::isalnum(static_cast<unsigned char>(character)) || character == '_'; });
+    return std::all_of(name.begin(), name.end(), [](char character) {
+        return std::isalnum(static_cast<unsigned char>(character)) || character == '_';
+    });
 }
 
 std::string lowerCase(std::string text) {
@@ -84,7 +91,8 @@ std::set<std::string> earlierNames(const std::string& text) {
                 continue;
             }
             std::size_t stop = length;
-            while (stop < line.size() && (std::isalnum(static_cast<unsigned char>(line[stop])) || line[stop] == '_')) {
+            while (stop < line.size() &&
+                   (std::isalnum(static_cast<unsigned char>(line[stop])) || line[stop] == '_')) {
                 ++stop;
             }
             if (stop > length && (length > 0 || (stop < line.size() && line[stop] == ':'))) {
@@ -197,7 +205,8 @@ bool earlierHasPalette(const ConverterSettings& settings, const std::string& ear
     return earlierNames(earlierText).count(targetBaseName(settings.targetPath) + "_firmware") > 0;
 }
 
-std::string nameCuts(Converter& converter, const ConverterSettings& settings, const std::string& earlierText) {
+std::string nameCuts(Converter& converter, const ConverterSettings& settings,
+                     const std::string& earlierText) {
     const bool cWords = settings.format == OutputFormat::c ||
                         (settings.listingPath != nullptr && !listingIsAssembler(settings.listingPath));
     const bool asmNames = settings.format == OutputFormat::asm_ ||
@@ -223,7 +232,8 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings, co
             }
             cut.name = name;
         } else if (!isIdentifier(cut.name)) {
-            return formatReason("script line %d: name \"%s\" is not a C identifier", cut.line, cut.name.c_str());
+            return formatReason("script line %d: name \"%s\" is not a C identifier", cut.line,
+                                cut.name.c_str());
         } else if (isReserved(cut.name, cWords, asmNames)) {
             return formatReason("script line %d: name \"%s\" is a reserved word", cut.line, cut.name.c_str());
         }
@@ -246,10 +256,11 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     const bool assembler = settings.format == OutputFormat::asm_;
     const char* open = assembler ? "; " : "/* ";
     const char* close = assembler ? "\n" : " */\n";
-    text += formatReason("%sgfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s", open,
-                         std::filesystem::path(settings.sourcePath).filename().string().c_str(), settings.mode,
-                         settings.MULX, settings.MULY, settings.transparentPen >= 0 ? ", masked" : "",
-                         settings.zigZag ? ", zig-zag" : "", close);
+    text +=
+        formatReason("%sgfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s", open,
+                     std::filesystem::path(settings.sourcePath).filename().string().c_str(), settings.mode,
+                     settings.MULX, settings.MULY, settings.transparentPen >= 0 ? ", masked" : "",
+                     settings.zigZag ? ", zig-zag" : "", close);
     text += '\n';
     for (const CutRecord& cut : converter.cuts) {
         appendConstants(text, cut, firstOffset, assembler);
@@ -277,9 +288,9 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
 void writeManifest(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
                    bool withPalette, std::string& text) {
     const bool assembler = listingIsAssembler(settings.listingPath);
-    text += formatReason(
-        assembler ? "; %s, made by gfxcut: where its blocks lie\n\n" : "/* %s, made by gfxcut: where its blocks lie */\n\n",
-        std::filesystem::path(settings.targetPath).filename().string().c_str());
+    text += formatReason(assembler ? "; %s, made by gfxcut: where its blocks lie\n\n"
+                                   : "/* %s, made by gfxcut: where its blocks lie */\n\n",
+                         std::filesystem::path(settings.targetPath).filename().string().c_str());
     if (withPalette) {
         appendPalette(text, settings, targetBaseName(settings.targetPath), assembler);
     }
