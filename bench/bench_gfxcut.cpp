@@ -1,5 +1,6 @@
 // gfxcut's speed: reading and packing the largest picture of each mode and cutting 64 KiB out of it,
-// against reading the same file's bytes and copying 64 KiB.
+// against reading the same file's bytes and copying 64 KiB; and the same run writing a C source against
+// writing the raw bytes.
 #include "bench_support.h"
 #include "converter.h"
 
@@ -87,8 +88,38 @@ void readPackAndCut(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// The largest output, 64 KiB in one command, written as a C source (-f c) against the same run writing
+// the raw bytes, both to a scratch file.
+void writeCSource(benchmark::State& state) {
+    const std::string path = writePicture(512, packedPictureRows);
+    const char* folder = std::getenv("TMPDIR");
+    const std::string target =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings raw;
+    raw.sourcePath = path.c_str();
+    raw.targetPath = target.c_str();
+    ConverterSettings source = raw;
+    source.format = OutputFormat::c;
+    static char script[] = "0 0 64 256 1 1 tiles\n";
+    auto run = [&](const ConverterSettings& settings) {
+        std::FILE* input = fmemopen(script, std::strlen(script), "r");
+        const std::string failure = runConverter(*converter, settings, input);
+        std::fclose(input);
+        if (!failure.empty() || converter->outputPosition != outputBufferSize) {
+            state.SkipWithError("the picture or the script was refused");
+        }
+    };
+    measureAgainst(
+        state, [&] { run(raw); }, [&] { run(source); });
+    state.SetLabel("mode 0, 65536 bytes");
+    std::remove(path.c_str());
+    std::remove(target.c_str());
+}
+
 } // namespace
 
+BENCHMARK(writeCSource)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readPackAndCut)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

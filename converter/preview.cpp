@@ -20,7 +20,8 @@ constexpr std::int32_t pixelWidth(std::int32_t mode) {
     return mode == 0 ? 4 : mode == 1 ? 2 : 1;
 }
 constexpr std::int32_t pixelHeight = 2;
-constexpr std::int32_t previewLimit = 16384; // pixels on either side
+constexpr long long previewSideLimit = 16384;      // pixels on either side
+constexpr long long previewAreaLimit = 16LL << 20; // pixels in all: 48 MiB of colour
 
 void appendPng(void* context, void* data, int size) {
     auto* png = static_cast<std::vector<unsigned char>*>(context);
@@ -49,9 +50,10 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
         width = std::max(width, 1 + cut.across * (1LL * cut.width * pixelsPerByte * xScale + 1));
         height += down * (1LL * cut.height * pixelHeight + 1);
     }
-    if (width > previewLimit || height > previewLimit) {
-        return formatReason("the preview would be %lld x %lld pixels, more than %d on a side", width, height,
-                            previewLimit);
+    if (width > previewSideLimit || height > previewSideLimit || width * height > previewAreaLimit) {
+        return formatReason(
+            "the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all", width, height,
+            previewSideLimit, previewAreaLimit);
     }
     preview.width = static_cast<std::int32_t>(width);
     preview.height = static_cast<std::int32_t>(height);
