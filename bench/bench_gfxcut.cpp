@@ -117,8 +117,47 @@ void writeCSource(benchmark::State& state) {
     std::remove(target.c_str());
 }
 
+// The writing step alone, after the same run: the C text made and written against the raw bytes written.
+void writeCSourceAlone(benchmark::State& state) {
+    const std::string path = writePicture(512, packedPictureRows);
+    const char* folder = std::getenv("TMPDIR");
+    const std::string target =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings settings;
+    settings.sourcePath = path.c_str();
+    settings.targetPath = target.c_str();
+    static char script[] = "0 0 64 256 1 1 tiles\n";
+    std::FILE* input = fmemopen(script, std::strlen(script), "r");
+    if (!runConverter(*converter, settings, input).empty()) {
+        state.SkipWithError("the picture or the script was refused");
+    }
+    std::fclose(input);
+    settings.format = OutputFormat::c;
+    const std::string rawTarget = target + ".raw";
+    // Each to a file of its own, so that neither pays for emptying the other's larger content.
+    auto writeFile = [&](const std::string& name, const void* bytes, std::size_t size) {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        std::fwrite(bytes, 1, size, file);
+        std::fclose(file);
+    };
+    measureAgainst(
+        state, [&] { writeFile(rawTarget, converter->outputBuffer, outputBufferSize); },
+        [&] {
+            std::string text;
+            text.reserve(outputBufferSize * 6 + 4096);
+            writeSource(*converter, settings, 0, false, text);
+            writeFile(target, text.data(), text.size());
+        });
+    state.SetLabel("65536 bytes");
+    std::remove(path.c_str());
+    std::remove(target.c_str());
+    std::remove(rawTarget.c_str());
+}
+
 } // namespace
 
+BENCHMARK(writeCSourceAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(writeCSource)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readPackAndCut)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

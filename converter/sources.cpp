@@ -104,30 +104,46 @@ std::set<std::string> earlierNames(const std::string& text) {
     return names;
 }
 
-// Appends the bytes as lines of at most 16 numbers: "0x12, " in C, "012h," after "db " in assembler.
+// Appends the bytes as lines of at most 16 numbers: "0x12," in C, "012h" after "db " in assembler. Each line
+// is made in a local buffer and appended once: the C output of 64 KiB is some 400 KB of text.
 void appendBytes(std::string& text, const unsigned char* bytes, std::int32_t count, bool assembler,
                  const char* indent = "        ") {
     static const char digits[] = "0123456789ABCDEF";
+    const std::size_t indentLength = std::strlen(indent);
+    char line[16 * 6 + 16];
     for (std::int32_t first = 0; first < count; first += 16) {
-        std::int32_t last = std::min(count, first + 16);
-        text += assembler ? "    db " : indent;
+        const std::int32_t last = std::min(count, first + 16);
+        char* at = line;
+        if (assembler) {
+            std::memcpy(at, "    db ", 7);
+            at += 7;
+        } else {
+            std::memcpy(at, indent, indentLength);
+            at += indentLength;
+        }
         for (std::int32_t i = first; i < last; ++i) {
             const unsigned char byte = bytes[i];
             if (assembler) {
-                const char number[] = {'0', digits[byte >> 4], digits[byte & 15], 'h'};
-                text.append(number, 4);
-                if (i + 1 < last) {
-                    text += ", ";
-                }
+                at[0] = '0';
+                at[1] = digits[byte >> 4];
+                at[2] = digits[byte & 15];
+                at[3] = 'h';
+                at[4] = ',';
+                at[5] = ' ';
             } else {
-                const char number[] = {'0', 'x', digits[byte >> 4], digits[byte & 15], ','};
-                text.append(number, 5);
-                if (i + 1 < last) {
-                    text += ' ';
-                }
+                at[0] = '0';
+                at[1] = 'x';
+                at[2] = digits[byte >> 4];
+                at[3] = digits[byte & 15];
+                at[4] = ',';
+                at[5] = ' ';
             }
+            at += 6;
         }
-        text += '\n';
+        // C keeps the last comma (an initialiser may end with one), assembler does not; no space at the end.
+        at -= assembler ? 2 : 1;
+        *at++ = '\n';
+        text.append(line, static_cast<std::size_t>(at - line));
     }
 }
 
