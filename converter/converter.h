@@ -70,7 +70,7 @@ struct Converter {
     // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
     std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
     std::int32_t pictureRows = packedPictureRows;
-    std::vector<CutRecord> cuts;       // every cut command of the script, in script order
+    std::vector<CutRecord> cuts;       // the cut commands that copy bytes, in script order
     std::vector<std::string> warnings; // for standard error, each naming its script line
     std::string failureDetail;         // why a file could not be opened, for standard error beside the error
 };

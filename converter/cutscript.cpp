@@ -180,6 +180,7 @@ std::string numbersText(const CutCommand& command) {
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
     converter.outputPosition = 0;
     converter.cuts.clear();
+    converter.warnings.clear();
     std::string line;
     int lineNumber = 1;
     int commands = 0;

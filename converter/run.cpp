@@ -286,6 +286,7 @@ std::string fileText(const char* path) {
 } // namespace
 
 std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
+    converter.failureDetail.clear();
     std::string failure = checkSettings(settings);
     if (!failure.empty()) {
         return failure;
