@@ -241,6 +241,12 @@ TEST(Names, AnAppendedFragmentDefinesNothingTwice) {
     EXPECT_EQ(named.names, std::vector<std::string>{"tiles_1_2"});
     named = nameScript("0 0 1 1 1 1 hero\n", OutputFormat::c, earlier);
     EXPECT_EQ(named.failure, "script line 1: name hero is defined twice (the target already defines it)");
+    // A palette already there is not written again, so its names are free of it.
+    ConverterSettings settings;
+    settings.targetPath = "out/tiles.c";
+    EXPECT_FALSE(earlierHasPalette(settings, earlier));
+    EXPECT_TRUE(earlierHasPalette(settings, earlier + "const unsigned char tiles_firmware[2] = {\n"));
+    EXPECT_TRUE(earlierHasPalette(settings, "tiles_firmware:\n    db 001h, 018h\n"));
     const std::string earlierAssembler = "hero_WIDTH: equ 1 ; screen bytes\nhero:\n    db 000h\n";
     named = nameScript("0 0 1 1 1 1 hero\n", OutputFormat::asm_, earlierAssembler);
     EXPECT_EQ(named.failure, "script line 1: name hero is defined twice (the target already defines it)");
