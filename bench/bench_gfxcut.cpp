@@ -1,6 +1,6 @@
 // gfxcut's speed: reading and packing the largest picture of each mode and cutting 64 KiB out of it,
-// against reading the same file's bytes and copying 64 KiB; and a colour PNG with pens by colour against
-// decoding that PNG alone.
+// against reading the same file's bytes and copying 64 KiB; a colour PNG with pens by colour against
+// decoding that PNG alone; and the same run writing a C source against writing the raw bytes.
 #include "bench_support.h"
 #include "converter.h"
 #include "picture.h"
@@ -165,9 +165,78 @@ void pngWithPens(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// The largest output, 64 KiB in one command, written as a C source (-f c) against the same run writing
+// the raw bytes, both to a scratch file.
+void writeCSource(benchmark::State& state) {
+    const std::string path = writePicture(512, packedPictureRows);
+    const char* folder = std::getenv("TMPDIR");
+    const std::string target =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings raw;
+    raw.sourcePath = path.c_str();
+    raw.targetPath = target.c_str();
+    ConverterSettings source = raw;
+    source.format = OutputFormat::c;
+    static char script[] = "0 0 64 256 1 1 tiles\n";
+    auto run = [&](const ConverterSettings& settings) {
+        std::FILE* input = fmemopen(script, std::strlen(script), "r");
+        const std::string failure = runConverter(*converter, settings, input);
+        std::fclose(input);
+        if (!failure.empty() || converter->outputPosition != outputBufferSize) {
+            state.SkipWithError("the picture or the script was refused");
+        }
+    };
+    measureAgainst(
+        state, [&] { run(raw); }, [&] { run(source); });
+    state.SetLabel("mode 0, 65536 bytes");
+    std::remove(path.c_str());
+    std::remove(target.c_str());
+}
+
+// The writing step alone, after the same run: the C text made and written against the raw bytes written.
+void writeCSourceAlone(benchmark::State& state) {
+    const std::string path = writePicture(512, packedPictureRows);
+    const char* folder = std::getenv("TMPDIR");
+    const std::string target =
+        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    auto converter = std::make_unique<Converter>();
+    ConverterSettings settings;
+    settings.sourcePath = path.c_str();
+    settings.targetPath = target.c_str();
+    static char script[] = "0 0 64 256 1 1 tiles\n";
+    std::FILE* input = fmemopen(script, std::strlen(script), "r");
+    if (!runConverter(*converter, settings, input).empty()) {
+        state.SkipWithError("the picture or the script was refused");
+    }
+    std::fclose(input);
+    settings.format = OutputFormat::c;
+    const std::string rawTarget = target + ".raw";
+    // Each to a file of its own, so that neither pays for emptying the other's larger content.
+    auto writeFile = [&](const std::string& name, const void* bytes, std::size_t size) {
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        std::fwrite(bytes, 1, size, file);
+        std::fclose(file);
+    };
+    measureAgainst(
+        state, [&] { writeFile(rawTarget, converter->outputBuffer, outputBufferSize); },
+        [&] {
+            std::string text;
+            text.reserve(outputBufferSize * 6 + 4096);
+            writeSource(*converter, settings, 0, false, text);
+            writeFile(target, text.data(), text.size());
+        });
+    state.SetLabel("65536 bytes");
+    std::remove(path.c_str());
+    std::remove(target.c_str());
+    std::remove(rawTarget.c_str());
+}
+
 } // namespace
 
 BENCHMARK(pngWithPens)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(writeCSourceAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(writeCSource)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(readPackAndCut)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The fixed sizes of the converter's storage; the input is checked against them.
 constexpr int packedPictureRows = 1024;
@@ -13,17 +14,46 @@ constexpr int outputBufferSize = 65536;
 constexpr const char* usageLine =
     "syntax: GFXCUT [-a] [-m MODE] [-x MULX] [-y MULY] source.dib target.bin < script.txt";
 
+// What the target holds: -f bin, -f c or -f asm.
+enum class OutputFormat { bin, c, asm_ };
+
 struct ConverterSettings {
-    std::int32_t mode = 0;            // -m: 0 packs two pixels a byte, 1 four, 2 eight
-    std::int32_t MULX = 2;            // -x: bytes of a packed row per horizontal script unit
-    std::int32_t MULY = 2;            // -y: picture rows per vertical script unit
-    bool appendOutput = false;        // -a: append to the target instead of replacing it
-    std::int32_t penColours[16] = {}; // -p: the firmware colour (0-26) of each pen, in pen order
-    std::int32_t penCount = 0;        // -p: how many pens -p names; 0 without -p (indices are pens)
-    std::int32_t transparentPen = -1; // -t: the pen written as a mask; -1 without -t
-    const char* penList = nullptr;    // -p as given, for the messages about it
-    const char* sourcePath = nullptr; // first positional argument
-    const char* targetPath = nullptr; // second positional argument
+    std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
+    std::int32_t MULX = 2;                    // -x: bytes of a packed row per horizontal script unit
+    std::int32_t MULY = 2;                    // -y: picture rows per vertical script unit
+    bool appendOutput = false;                // -a: append to the target instead of replacing it
+    std::int32_t penColours[16] = {};         // -p: the firmware colour (0-26) of each pen, in pen order
+    std::int32_t penCount = 0;                // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
+    const char* transparentPenText = nullptr; // -t as given, for the message about it
+    bool zigZag = false;                      // -z: every second line of a block runs right to left
+    OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
+    const char* formatText = nullptr;         // -f as given; checked with the other values
+    const char* listingPath = nullptr; // -l: the manifest (C header or assembler include) of a raw output
+    const char* previewPath = nullptr; // -r: a PNG picture of the cut blocks
+    bool quiet = false;                // -q: no warnings on standard error
+    bool showHelp = false;             // --help
+    bool showVersion = false;          // --version
+    const char* penList = nullptr;     // -p as given, for the messages about it
+    const char* sourcePath = nullptr;  // first positional argument
+    const char* targetPath = nullptr;  // second positional argument
+};
+
+// One cut command as the outputs describe it: its name and the shape of its blocks in the output.
+struct CutRecord {
+    std::string name;            // given on the script line, or empty: the target's base name and the line
+    std::int32_t line = 0;       // script line
+    std::int32_t width = 0;      // screen bytes of one line of a block
+    std::int32_t height = 0;     // lines of a block
+    std::int32_t blockBytes = 0; // output bytes of a block: width x height, twice that with masks
+    std::int32_t count = 0;      // blocks
+    std::int32_t offset = 0;     // of the first block in outputBuffer
+    std::int32_t across = 0;     // the blocks' grid, for the preview
+    std::int32_t topLine = 0;    // the first block's top line in the picture
+    std::int32_t firstByte = 0;  // the first block's left byte in a line
+    bool beyondPicture = false;  // some block takes zero bytes past the picture's own size
+    // Where the block's m-th line lies, counted from the block's top line; -1 outside the block.
+    std::vector<std::int32_t> lineRows;
 };
 
 // Everything one run works on. A run, or a test, starts from a zero-filled one.
@@ -35,6 +65,16 @@ struct Converter {
     std::int32_t outputPosition = 0; // bytes collected so far
     std::int32_t pictureWidth = 0;   // the size of the source picture last read, in pixels
     std::int32_t pictureHeight = 0;
+    // -t: each packed byte's mask byte (ones on the transparent pen's pixels) and its data byte (that
+    // pen written as pen 0); built by buildMaskTables.
+    unsigned char maskBytes[256] = {};
+    unsigned char dataBytes[256] = {};
+    // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
+    std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
+    std::int32_t pictureRows = packedPictureRows;
+    std::vector<CutRecord> cuts;       // the cut commands that copy bytes, in script order
+    std::vector<std::string> warnings; // for standard error, each naming its script line
+    std::string failureDetail;         // why a file could not be opened, for standard error beside the error
 };
 
 // printf for the reasons the operations return; the compiler checks the arguments against the pattern.
@@ -71,6 +111,16 @@ void buildPackTable(Converter& converter, std::int32_t mode);
 void packRow(const Converter& converter, std::int32_t mode, const unsigned char* pixels, std::int32_t count,
              unsigned char* destination);
 
+// The pens of the pixels in one packed byte of mode 0, 1 or 2, leftmost first: 2, 4 or 8 of them.
+// packTable must have been built for mode.
+void unpackByte(const Converter& converter, std::int32_t mode, unsigned char byte, unsigned char* pens);
+
+// The packed byte of one group of 2, 4 or 8 pens, leftmost first (packTable built for mode).
+unsigned char packGroup(const Converter& converter, std::int32_t mode, const unsigned char* pens);
+
+// Fills maskBytes and dataBytes for the transparent pen of mode (packTable built for mode).
+void buildMaskTables(Converter& converter, std::int32_t mode, std::int32_t transparentPen);
+
 // The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
 // 0, 128 or 255.
 std::uint32_t firmwareColour(std::int32_t number);
@@ -106,9 +156,11 @@ struct CutCommand {
     std::int32_t blocksDown;
 };
 
-// Appends the blocks of one command to outputBuffer. Returns what is wrong (a block outside the packed
+// Appends the blocks of one command to outputBuffer, masked and zig-zagged as settings ask, and describes
+// them in record (count 0 when they hold no byte). Returns what is wrong (a block outside the packed
 // picture, output beyond the buffer), or empty.
-std::string runCutCommand(Converter& converter, const ConverterSettings& settings, const CutCommand& command);
+std::string runCutCommand(Converter& converter, const ConverterSettings& settings, const CutCommand& command,
+                          CutRecord& record);
 
 // Reads the script to its end and collects the blocks of all its commands in outputBuffer. Returns the
 // first fault, naming its line, or empty.
@@ -117,3 +169,48 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
 // The whole run after a good argument scan: check the settings, pack the source, run the script, write
 // the target. Returns the line to report, or empty when all went well.
 std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
+
+// The identifier made of the target's base name (letters, digits, underscores), for default names.
+std::string targetBaseName(const char* targetPath);
+
+// Gives every cut a name (the target's base name and its line where the script gives none) and checks the
+// names for C and assembler: identifiers, no reserved word, none defined twice, also not by earlierText,
+// the target's content before an appending run. Returns the first fault, naming its line, or empty.
+std::string nameCuts(Converter& converter, const ConverterSettings& settings, const std::string& earlierText);
+
+// The output bytes that an earlier C or assembler fragment in earlierText holds (0 without one).
+std::int32_t earlierOutputBytes(const std::string& earlierText);
+
+// Whether earlierText already holds the palette arrays of this target.
+bool earlierHasPalette(const ConverterSettings& settings, const std::string& earlierText);
+
+// Appends to text the C source (-f c) or assembler (-f asm) of the cut blocks: constants and one array per
+// cut, the palette when withPalette, and an end line. Offsets count from firstOffset.
+void writeSource(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
+                 bool withPalette, std::string& text);
+
+// Appends to text the manifest (-l) of a raw target: the constants of every cut, and the palette when
+// withPalette; a C header or an assembler include by the listing's extension.
+void writeManifest(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
+                   bool withPalette, std::string& text);
+
+// The preview's pixels: a pen each, or previewGap between the blocks.
+constexpr unsigned char previewGap = 255;
+struct PreviewPicture {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<unsigned char> pens; // row by row, top row first
+};
+
+// Draws the cut blocks back from outputBuffer (masks, zig-zag and line order undone), each command's grid
+// below the last, one pixel between blocks, every screen pixel as wide as the mode shows it and two high.
+// Returns why it cannot (too large), or empty.
+std::string drawPreview(const Converter& converter, const ConverterSettings& settings,
+                        PreviewPicture& preview);
+
+// The red, green and blue of a firmware colour (0-26).
+void firmwareColourRgb(std::int32_t colour, unsigned char* rgb);
+
+// The preview as a PNG file's bytes, in the -p colours or the default inks.
+std::string encodePreview(const PreviewPicture& preview, const ConverterSettings& settings,
+                          std::vector<unsigned char>& png);

@@ -1,6 +1,8 @@
 // The cut script: reading its lines and numbers, and copying the blocks each command names.
 #include "converter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -46,8 +48,8 @@ std::int32_t readScriptNumber(const char*& cursor) {
     return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-std::string runCutCommand(Converter& converter, const ConverterSettings& settings,
-                          const CutCommand& command) {
+std::string runCutCommand(Converter& converter, const ConverterSettings& settings, const CutCommand& command,
+                          CutRecord& record) {
     std::int32_t width = command.blockWidth;
     bool grayOrder = width <= 0;
     if (grayOrder) {
@@ -59,10 +61,20 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
         lineCount = sub(0, lineCount);
     }
     std::int32_t rowBytes = mul(width, settings.MULX);
+    record.count = 0;
     // Blocks without a byte copy nothing, however many of them there are.
     if (rowBytes == 0 || lineCount <= 0 || command.blocksAcross <= 0 || command.blocksDown <= 0) {
         return {};
     }
+    const bool masked = settings.transparentPen >= 0;
+    // Output bytes of one line: each screen byte preceded by its mask byte under -t.
+    const long long lineBytes = masked ? 2LL * rowBytes : rowBytes;
+    record.offset = converter.outputPosition;
+    record.width = rowBytes;
+    record.height = lineCount;
+    record.across = command.blocksAcross;
+    record.firstByte = mul(command.blockX, settings.MULX);
+    record.beyondPicture = false;
 
     for (std::int32_t r = 0; r < command.blocksDown; ++r) {
         for (std::int32_t c = 0; c < command.blocksAcross; ++c) {
@@ -71,6 +83,9 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
             if (first < 0 || rowBytes < 0 || last >= packedRowBytes) {
                 return formatReason("block %d of row %d covers bytes %d..%lld of a line, outside 0..%d", c, r,
                                     first, last, packedRowBytes - 1);
+            }
+            if (last >= converter.pictureBytes) {
+                record.beyondPicture = true;
             }
             // Block rows go from the top down; upward, the lines inside a block start at its last line.
             std::int32_t line =
@@ -81,50 +96,154 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
                     return formatReason("block %d of row %d reaches line %d, outside 0..%d", c, r, line,
                                         packedPictureRows - 1);
                 }
-                if (converter.outputPosition > outputBufferSize - rowBytes) {
+                if (converter.outputPosition > outputBufferSize - lineBytes) {
                     return formatReason("the output grows past %d bytes", outputBufferSize);
                 }
-                std::memcpy(converter.outputBuffer + converter.outputPosition,
-                            &converter.packedPicture[line][first], static_cast<std::size_t>(rowBytes));
-                converter.outputPosition += rowBytes;
+                if (line >= converter.pictureRows) {
+                    record.beyondPicture = true;
+                }
+                if (r == 0 && c == 0) {
+                    // Where each line of a block lies inside it, for drawing the blocks back.
+                    if (m == 0) {
+                        record.topLine = upward ? sub(line, lineCount - 1) : line;
+                    }
+                    std::int32_t offset = sub(line, record.topLine);
+                    record.lineRows.push_back(offset >= 0 && offset < lineCount ? offset : -1);
+                }
+                const unsigned char* from = &converter.packedPicture[line][first];
+                unsigned char* to = converter.outputBuffer + converter.outputPosition;
+                // Zig-zag: the 2nd, 4th, ... line of a block runs right to left.
+                const bool reversed = settings.zigZag && m % 2 == 1;
+                if (!masked && !reversed) {
+                    std::memcpy(to, from, static_cast<std::size_t>(rowBytes));
+                } else if (!masked) {
+                    for (std::int32_t k = 0; k < rowBytes; ++k) {
+                        to[k] = from[rowBytes - 1 - k];
+                    }
+                } else {
+                    for (std::int32_t k = 0; k < rowBytes; ++k) {
+                        const unsigned char byte = from[reversed ? rowBytes - 1 - k : k];
+                        to[2 * k] = converter.maskBytes[byte];
+                        to[2 * k + 1] = converter.dataBytes[byte];
+                    }
+                }
+                converter.outputPosition += static_cast<std::int32_t>(lineBytes);
                 std::int32_t step = grayOrder ? lineStepTable[m % 8] : 1;
                 line = upward ? sub(line, step) : add(line, step);
             }
         }
     }
+    record.blockBytes = static_cast<std::int32_t>(lineBytes * lineCount);
+    record.count = command.blocksAcross * command.blocksDown;
     return {};
 }
 
+namespace {
+
+// The name a cut line gives after its sixth number: the first word, when it begins with a letter or an
+// underscore. Any other text there is a comment, as it always was.
+std::string nameAfterNumbers(const char* cursor, const char* end) {
+    while (cursor < end && (*cursor == ' ' || *cursor == '\t' || *cursor == '\r')) {
+        ++cursor;
+    }
+    const char* start = cursor;
+    if (cursor >= end || !(std::isalpha(static_cast<unsigned char>(*cursor)) || *cursor == '_')) {
+        return {};
+    }
+    while (cursor < end && *cursor != ' ' && *cursor != '\t' && *cursor != '\r') {
+        ++cursor;
+    }
+    return std::string(start, cursor);
+}
+
+// Whether two characters in a row between the numbers are separators: the second then reads as a digit.
+bool hasDoubleSeparator(const char* start, const char* end) {
+    for (const char* at = start; at + 1 < end; ++at) {
+        auto separator = [](char character) {
+            return (character < '0' || character > '9') && character != '-';
+        };
+        if (separator(at[0]) && separator(at[1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The six numbers as a warning shows them.
+std::string numbersText(const CutCommand& command) {
+    return formatReason("%d %d %d %d %d %d", command.blockX, command.blockY, command.blockWidth,
+                        command.blockHeight, command.blocksAcross, command.blocksDown);
+}
+
+} // namespace
+
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
     converter.outputPosition = 0;
+    converter.cuts.clear();
+    converter.warnings.clear();
     std::string line;
-    for (int lineNumber = 1; readScriptLine(script, line); ++lineNumber) {
+    int lineNumber = 1;
+    int commands = 0;
+    for (; readScriptLine(script, line); ++lineNumber) {
         // Only a line that starts with a digit is a command; all others are comments.
         if (line.empty() || line[0] < '0' || line[0] > '9') {
             continue;
         }
+        ++commands;
         // The string's terminator and one more zero: a number that starts on the terminator still ends
-        // inside the buffer. A number that would start past the terminator is missing.
+        // inside the buffer. A number must start before the terminator, past any minus signs.
         std::size_t length = line.size();
         line.push_back('\0');
         const char* cursor = line.c_str();
         const char* end = cursor + length;
         std::int32_t numbers[6];
         for (std::int32_t& number : numbers) {
-            if (cursor > end) {
+            const char* digit = cursor;
+            while (digit < end && *digit == '-') {
+                ++digit;
+            }
+            if (digit >= end) {
                 return formatReason("script line %d: fewer than six numbers", lineNumber);
             }
             number = readScriptNumber(cursor);
         }
         CutCommand command{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
-        std::string fault = runCutCommand(converter, settings, command);
+        CutRecord record;
+        record.line = lineNumber;
+        if (cursor < end) {
+            record.name = nameAfterNumbers(cursor, end);
+        }
+        std::string fault = runCutCommand(converter, settings, command, record);
         if (!fault.empty()) {
             return formatReason("script line %d: %s", lineNumber, fault.c_str());
         }
+        if (record.count == 0) {
+            converter.warnings.push_back(
+                formatReason("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
+                             "count is 0 or "
+                             "below%s",
+                             lineNumber, numbersText(command).c_str(),
+                             hasDoubleSeparator(line.c_str(), std::min(cursor, end))
+                                 ? " (two separators in a row: the second one reads as a digit)"
+                                 : ""));
+            continue;
+        }
+        if (record.beyondPicture) {
+            converter.warnings.push_back(
+                formatReason("script line %d: blocks reach past the picture (%d bytes by %d lines) and take "
+                             "zero bytes there",
+                             lineNumber, converter.pictureBytes, converter.pictureRows));
+        }
+        converter.cuts.push_back(std::move(record));
     }
     // A closed standard input or a folder in its place is no script: keep the target as it was.
     if (std::ferror(script) != 0) {
         return "cannot read the script from standard input";
+    }
+    if (converter.outputPosition == 0) {
+        converter.warnings.push_back(formatReason("the script cuts no byte (%d line%s, %d cut command%s)",
+                                                  lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
+                                                  commands == 1 ? "" : "s"));
     }
     return {};
 }

@@ -1,9 +1,48 @@
-// gfxcut: packs an 8-bit picture into screen bytes and writes the blocks a script on standard input names.
+// gfxcut: packs a picture into screen bytes and writes the blocks a script on standard input names.
 #include "converter.h"
 
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
 namespace {
+
+constexpr const char* helpText =
+    "gfxcut packs a picture into Amstrad CPC screen bytes and writes the blocks that a cut script\n"
+    "on standard input names into the target.\n"
+    "\n"
+    "usage: gfxcut [options] source.bmp target.bin < script.txt\n"
+    "\n"
+    "options:\n"
+    "  -m MODE     screen mode 0 (2 pixels a byte, 16 pens), 1 (4, 4 pens) or 2 (8, 2 pens); 0 by default\n"
+    "  -x MULX     bytes of a packed line per horizontal script unit; 2 by default\n"
+    "  -y MULY     picture lines per vertical script unit; 2 by default\n"
+    "  -a          append to the target instead of replacing it\n"
+    "  -p F0,F1,.. the pens' firmware colours (0-26), pen 0 first\n"
+    "  -t PEN      masked output: each byte follows its mask byte, PEN's pixels are transparent\n"
+    "  -z          zig-zag: the 2nd, 4th, ... line of every block runs right to left\n"
+    "  -f FORMAT   bin (raw bytes, the default), c (a C source) or asm (Z80 assembler)\n"
+    "  -l FILE     a manifest of the target's blocks: a C header (.h) or an assembler include\n"
+    "              (.s, .asm, .inc)\n"
+    "  -r FILE.png a preview picture of the cut blocks\n"
+    "  -q          no warnings on standard error\n"
+    "  --help      this text\n"
+    "  --version   the version\n"
+    "\n"
+    "script: one cut command a line, six numbers separated by one character, and a name if you like:\n"
+    "  X Y WIDTH HEIGHT ACROSS DOWN [NAME]\n"
+    "  X and WIDTH count MULX bytes, Y and HEIGHT count MULY lines; a WIDTH of 0 or below takes the\n"
+    "  lines in Gray order, a negative HEIGHT bottom to top. Lines not starting with a digit are\n"
+    "  comments.\n"
+    "\n"
+    "example: 8 tiles of 4 x 8 pixels from the top left of tiles.bmp, in mode 0, as a C source:\n"
+    "  echo \"0 0 1 4 8 1 tiles\" | gfxcut -m 0 -f c tiles.bmp tiles.c\n";
 
 // The one error line of a run, and the exit status that goes with it.
 int reportError(const char* message) {
@@ -22,7 +61,29 @@ int main(int argc, char** argv) {
         std::puts(usageLine);
         return 1;
     }
+    if (settings.showHelp) {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (settings.showVersion) {
+        std::printf("gfxcut %s\n", CPCTILES_VERSION);
+        return 0;
+    }
+    // A forgotten "<" leaves the program waiting for the keyboard: say so.
+    if (!settings.quiet && isatty(fileno(stdin)) != 0) {
+        std::fputs("gfxcut: reading the cut script from the terminal; end it with Ctrl+D (Ctrl+Z, Enter on "
+                   "Windows)\n",
+                   stderr);
+    }
     std::string failure = runConverter(converter, settings, stdin);
+    if (!settings.quiet) {
+        for (const std::string& warning : converter.warnings) {
+            std::fprintf(stderr, "gfxcut: warning: %s\n", warning.c_str());
+        }
+    }
+    if (!converter.failureDetail.empty()) {
+        std::fprintf(stderr, "gfxcut: %s\n", converter.failureDetail.c_str());
+    }
     if (!failure.empty()) {
         return reportError(failure.c_str());
     }

@@ -137,6 +137,8 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     const std::int32_t width = picture.header.width;
     converter.pictureWidth = width;
     converter.pictureHeight = picture.header.height;
+    converter.pictureBytes = packedRowLength(settings.mode, width);
+    converter.pictureRows = picture.header.height;
     unsigned char* pens = converter.outputBuffer;
     for (std::int32_t row = 0; row < picture.header.height; ++row) {
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
@@ -350,6 +352,9 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
 
     converter.pictureWidth = width;
     converter.pictureHeight = height;
+    converter.pictureBytes = rowLength;
+    converter.pictureRows = height;
+
     // Stored rows are padded to a multiple of 4 bytes; the last row may lack its pad bytes.
     std::size_t stride = static_cast<std::size_t>((width + 3) & ~3);
     for (std::int32_t rowsRead = 0; rowsRead < height; ++rowsRead) {

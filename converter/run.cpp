@@ -1,6 +1,9 @@
 // gfxcut's command line and the order of a run: settings, source, script, target.
 #include "converter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
@@ -78,7 +81,7 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        // The option whose value comes next, if the argument is one.
+        // The option whose number comes next, if the argument is one.
         std::int32_t* value = nullptr;
         if (std::strcmp(argument, "-m") == 0) {
             value = &settings.mode;
@@ -87,15 +90,37 @@ bool scanArguments(int argc, const char* const* argv, ConverterSettings& setting
         } else if (std::strcmp(argument, "-y") == 0) {
             value = &settings.MULY;
         }
-        if (std::strcmp(argument, "-a") == 0) {
+        // The option whose text comes next, if the argument is one.
+        const char** text = nullptr;
+        if (std::strcmp(argument, "-p") == 0) {
+            text = &settings.penList;
+        } else if (std::strcmp(argument, "-t") == 0) {
+            text = &settings.transparentPenText;
+        } else if (std::strcmp(argument, "-f") == 0) {
+            text = &settings.formatText;
+        } else if (std::strcmp(argument, "-l") == 0) {
+            text = &settings.listingPath;
+        } else if (std::strcmp(argument, "-r") == 0) {
+            text = &settings.previewPath;
+        }
+        if (std::strcmp(argument, "--help") == 0) {
+            settings.showHelp = true;
+            return true;
+        } else if (std::strcmp(argument, "--version") == 0) {
+            settings.showVersion = true;
+            return true;
+        } else if (std::strcmp(argument, "-a") == 0) {
             settings.appendOutput = true;
-        } else if (std::strcmp(argument, "-p") == 0) {
+        } else if (std::strcmp(argument, "-z") == 0) {
+            settings.zigZag = true;
+        } else if (std::strcmp(argument, "-q") == 0) {
+            settings.quiet = true;
+        } else if (text != nullptr) {
             if (i + 1 == argc) {
                 return false; // the option has no value
             }
             // Checked with the other values, once the mode is known.
-            settings.penList = argv[++i];
-            readPenList(settings.penList, settings.penColours, settings.penCount);
+            *text = argv[++i];
         } else if (value != nullptr) {
             if (i + 1 == argc) {
                 return false; // the option has no value
@@ -107,6 +132,25 @@ bool scanArguments(int argc, const char* const* argv, ConverterSettings& setting
             settings.targetPath = argument;
         } else {
             return false; // a third positional argument
+        }
+    }
+    if (settings.penList != nullptr) {
+        readPenList(settings.penList, settings.penColours, settings.penCount);
+    }
+    if (settings.transparentPenText != nullptr) {
+        // Decimal digits only; anything else is out of every mode's range and refused by checkSettings.
+        const char* digits = settings.transparentPenText;
+        std::int32_t pen = *digits == '\0' ? 256 : 0;
+        for (; *digits != '\0' && pen < 256; ++digits) {
+            pen = *digits >= '0' && *digits <= '9' ? pen * 10 + (*digits - '0') : 256;
+        }
+        settings.transparentPen = std::min(pen, 256);
+    }
+    if (settings.formatText != nullptr) {
+        if (std::strcmp(settings.formatText, "c") == 0) {
+            settings.format = OutputFormat::c;
+        } else if (std::strcmp(settings.formatText, "asm") == 0) {
+            settings.format = OutputFormat::asm_;
         }
     }
     return settings.targetPath != nullptr;
@@ -134,18 +178,132 @@ std::string checkSettings(const ConverterSettings& settings) {
                                 settings.mode, pensOfMode(settings.mode));
         }
     }
+    if (settings.transparentPenText != nullptr && settings.transparentPen >= pensOfMode(settings.mode)) {
+        return formatReason("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
+                            settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
+    }
+    if (settings.formatText != nullptr && std::strcmp(settings.formatText, "bin") != 0 &&
+        settings.format == OutputFormat::bin) {
+        return formatReason("invalid format %s (-f takes bin, c or asm)", settings.formatText);
+    }
+    if (settings.listingPath != nullptr) {
+        std::string extension = std::filesystem::path(settings.listingPath).extension().string();
+        for (char& character : extension) {
+            character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+        }
+        if (extension != ".h" && extension != ".s" && extension != ".asm" && extension != ".inc") {
+            return formatReason("listing %s has none of the extensions .h, .s, .asm, .inc (-l writes a C "
+                                "header or an assembler include)",
+                                settings.listingPath);
+        }
+    }
     return {};
 }
 
+namespace {
+
+// Why a file could not be opened, in a few words.
+std::string openFailure(const char* path, int error) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        return "it is a folder";
+    }
+    switch (error) {
+    case ENOENT: {
+        std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+            return "its folder " + folder.string() + " is not there";
+        }
+        return "not found";
+    }
+    case EACCES:
+    case EPERM:
+        return "no permission";
+    default:
+        return std::strerror(error);
+    }
+}
+
+// One file the run writes: opened for appending first, so that a file that cannot be created is found
+// before any output is written, and removed again if the run stops and the file was new.
+struct OutputFile {
+    const char* path = nullptr;
+    bool existed = false;
+    std::FILE* file = nullptr;
+};
+
+bool openOutput(OutputFile& output, const char* path) {
+    std::error_code ignored;
+    output.path = path;
+    output.existed = std::filesystem::exists(path, ignored);
+    output.file = std::fopen(path, "ab");
+    return output.file != nullptr;
+}
+
+void abandonOutput(OutputFile& output) {
+    if (output.file != nullptr) {
+        std::fclose(output.file);
+        output.file = nullptr;
+        if (!output.existed) {
+            std::remove(output.path);
+        }
+    }
+}
+
+// Replaces (or, when appending, extends) the file's content with size bytes and closes it. Returns
+// "create" when the file cannot be emptied, "write" when the bytes do not all reach it, or nullptr.
+const char* writeOutput(OutputFile& output, const void* bytes, std::size_t size, bool append) {
+    if (!append) {
+        output.file = std::freopen(output.path, "wb", output.file);
+        if (output.file == nullptr) {
+            return "create";
+        }
+    }
+    bool written = std::fwrite(bytes, 1, size, output.file) == size;
+    // Flush first: some C runtimes report a failed final flush only here, not from fclose.
+    written = std::fflush(output.file) == 0 && written;
+    written = std::fclose(output.file) == 0 && written;
+    output.file = nullptr;
+    return written ? nullptr : "write";
+}
+
+// The whole content of a file, or empty when it cannot be read.
+std::string fileText(const char* path) {
+    std::string text;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return text;
+    }
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+    }
+    std::fclose(file);
+    return text;
+}
+
+} // namespace
+
 std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
+    converter.failureDetail.clear();
     std::string failure = checkSettings(settings);
     if (!failure.empty()) {
         return failure;
     }
     buildPackTable(converter, settings.mode);
+    if (settings.transparentPen >= 0) {
+        buildMaskTables(converter, settings.mode, settings.transparentPen);
+    }
 
-    std::FILE* source = std::fopen(settings.sourcePath, "rb");
+    std::error_code ignored;
+    // A folder opens for reading on some systems: tell it apart before the reader fails on it.
+    std::FILE* source = std::filesystem::is_directory(settings.sourcePath, ignored)
+                            ? nullptr
+                            : std::fopen(settings.sourcePath, "rb");
     if (source == nullptr) {
+        converter.failureDetail = formatReason("cannot open source %s: %s", settings.sourcePath,
+                                               openFailure(settings.sourcePath, errno).c_str());
         return "cannot open source";
     }
     // Rows are read one at a time: a large buffer keeps that from costing a system call every few rows.
@@ -159,33 +317,96 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
 
     // Open the target before the script is read, but do not empty it yet: a fault in the script must
     // leave an existing target as it was.
-    std::error_code ignored;
-    bool targetExisted = std::filesystem::exists(settings.targetPath, ignored);
-    std::FILE* target = std::fopen(settings.targetPath, "ab");
-    if (target == nullptr) {
+    OutputFile target;
+    if (!openOutput(target, settings.targetPath)) {
+        converter.failureDetail = formatReason("cannot create target %s: %s", settings.targetPath,
+                                               openFailure(settings.targetPath, errno).c_str());
         return "cannot create target";
+    }
+    OutputFile listing;
+    OutputFile preview;
+    auto abandon = [&](const std::string& reason) {
+        abandonOutput(target);
+        abandonOutput(listing);
+        abandonOutput(preview);
+        return reason;
+    };
+    // Before anything is read from the target's end: what it holds now, for -a.
+    std::int32_t earlierBytes = 0;
+    std::string earlierText;
+    if (settings.appendOutput && target.existed) {
+        if (settings.format == OutputFormat::bin) {
+            auto size = std::filesystem::file_size(settings.targetPath, ignored);
+            earlierBytes =
+                ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
+        } else {
+            earlierText = fileText(settings.targetPath);
+            earlierBytes = earlierOutputBytes(earlierText);
+        }
     }
     failure = runCutScript(converter, settings, script);
     if (!failure.empty()) {
-        std::fclose(target);
-        if (!targetExisted) {
-            std::remove(settings.targetPath);
-        }
-        return failure;
+        return abandon(failure);
     }
-    if (!settings.appendOutput) {
-        target = std::freopen(settings.targetPath, "wb", target);
-        if (target == nullptr) {
-            return "cannot create target";
+    if (settings.format != OutputFormat::bin || settings.listingPath != nullptr) {
+        failure = nameCuts(converter, settings, earlierText);
+        if (!failure.empty()) {
+            return abandon(failure);
         }
     }
-    auto length = static_cast<std::size_t>(converter.outputPosition);
-    bool written = std::fwrite(converter.outputBuffer, 1, length, target) == length;
-    // Flush first: some C runtimes report a failed final flush only here, not from fclose.
-    written = std::fflush(target) == 0 && written;
-    written = std::fclose(target) == 0 && written;
-    if (!written) {
-        return "cannot write target";
+    const bool palette = settings.penCount > 0;
+    std::string sourceText;
+    if (settings.format != OutputFormat::bin) {
+        sourceText.reserve(static_cast<std::size_t>(converter.outputPosition) * 6 + 4096);
+        writeSource(converter, settings, earlierBytes, palette && !earlierHasPalette(settings, earlierText),
+                    sourceText);
+    }
+    std::string listingText;
+    if (settings.listingPath != nullptr) {
+        writeManifest(converter, settings, earlierBytes, palette, listingText);
+        if (!openOutput(listing, settings.listingPath)) {
+            std::string detail = openFailure(settings.listingPath, errno);
+            abandon({});
+            converter.failureDetail =
+                formatReason("cannot create listing %s: %s", settings.listingPath, detail.c_str());
+            return formatReason("cannot create listing %s", settings.listingPath);
+        }
+    }
+    std::vector<unsigned char> png;
+    if (settings.previewPath != nullptr) {
+        PreviewPicture picture;
+        failure = drawPreview(converter, settings, picture);
+        if (failure.empty()) {
+            failure = encodePreview(picture, settings, png);
+        }
+        if (!failure.empty()) {
+            return abandon(failure);
+        }
+        if (!openOutput(preview, settings.previewPath)) {
+            std::string detail = openFailure(settings.previewPath, errno);
+            abandon({});
+            converter.failureDetail =
+                formatReason("cannot create preview %s: %s", settings.previewPath, detail.c_str());
+            return formatReason("cannot create preview %s", settings.previewPath);
+        }
+    }
+
+    const char* fault =
+        settings.format == OutputFormat::bin
+            ? writeOutput(target, converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition),
+                          settings.appendOutput)
+            : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
+    if (fault != nullptr) {
+        abandon({});
+        return formatReason("cannot %s target", fault);
+    }
+    if (listing.file != nullptr &&
+        (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
+        abandon({});
+        return formatReason("cannot %s listing %s", fault, settings.listingPath);
+    }
+    if (preview.file != nullptr && (fault = writeOutput(preview, png.data(), png.size(), false))) {
+        return formatReason("cannot %s preview %s", fault, settings.previewPath);
     }
     return {};
 }

@@ -41,10 +41,13 @@ for name, first, text in [("sixteen", 0, b"0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15
                           ("trailing-comma", 0, b"1,2,")]:
     seed("pen_list", name, bytes([first]) + text)
 
-# Cut scripts: MULX and MULY bytes (0x42 stands for 2, 0x41 for 1), then the script.
+# Cut scripts: MULX and MULY bytes (0x42 stands for 2, 0x41 for 1), a layout byte (mode, zig-zag, masks,
+# format; 0 for mode 0, raw bytes), then the script.
 for script in [examples / "tiles.cut", *sorted(golden.glob("*.cut"))]:
-    seed("cut_script", script.stem, b"\x42\x42" + script.read_bytes())
-seed("cut_script", "units1", b"\x41\x41" + (examples / "tiles.cut").read_bytes())
+    seed("cut_script", script.stem, b"\x42\x42\x00" + script.read_bytes())
+seed("cut_script", "units1", b"\x41\x41\x00" + (examples / "tiles.cut").read_bytes())
+seed("cut_script", "masked_zigzag_asm_palette", b"\x41\x41\xae" + (examples / "tiles.cut").read_bytes())
+seed("cut_script", "named_c", b"\x41\x42\x16" + b"0 0 2 4 8 4 tiles\n0 0 -1 8 1 1 gray\n1 1 1 1 1 1 tiles\n")
 
 # Tile descriptions, as they are.
 for description in [*sorted(examples.glob("*.til")),

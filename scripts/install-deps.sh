@@ -10,6 +10,7 @@ else
     packages=(
         build-essential cmake pkg-config python3 git    # compiler and build
         libgtest-dev                                     # unit tests
+        sdcc pasmo z80asm                                # gfxcut's C and assembler outputs, compiled and assembled
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
         xvfb xdotool x11-apps imagemagick                # the real-window test: display, keys, screenshots
     )

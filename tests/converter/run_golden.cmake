@@ -10,6 +10,9 @@
 #   CASE.stdout  the expected standard output (optional: none)
 #   CASE.status  the expected exit status (optional: 0)
 #   CASE.out     the expected target bytes (optional: the target must be as it was before the run)
+#   CASE.stderr  the expected standard error (optional: not compared)
+#   CASE.file.NAME  the expected content of the file NAME that the run writes in its folder (a listing,
+#                a preview, a target of another name); any number of them
 # Called as: cmake -DGFXCUT=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder> -P run_golden.cmake
 
 set(base ${CASE_DIR}/${CASE})
@@ -44,6 +47,7 @@ execute_process(COMMAND ${GFXCUT} ${arguments}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${script}
                 OUTPUT_VARIABLE output
+                ERROR_VARIABLE errors
                 RESULT_VARIABLE status)
 
 set(failures "")
@@ -84,6 +88,31 @@ if(expectedTarget)
 elseif(EXISTS ${WORK_DIR}/target.bin)
     string(APPEND failures "target: written, but the case expects none\n")
 endif()
+
+if(EXISTS ${base}.stderr)
+    file(READ ${base}.stderr expectedErrors)
+    string(REPLACE "\r\n" "\n" errors "${errors}")
+    string(REPLACE "${WORK_DIR}" "{dir}" errors "${errors}")
+    if(NOT errors STREQUAL expectedErrors)
+        string(APPEND failures "standard error:\n  expected: '${expectedErrors}'\n  got:      '${errors}'\n")
+    endif()
+endif()
+
+file(GLOB expectedFiles ${base}.file.*)
+foreach(expectedFile IN LISTS expectedFiles)
+    get_filename_component(fileName ${expectedFile} NAME)
+    string(LENGTH "${CASE}.file." prefixLength)
+    string(SUBSTRING "${fileName}" ${prefixLength} -1 fileName)
+    if(NOT EXISTS ${WORK_DIR}/${fileName})
+        string(APPEND failures "${fileName}: missing\n")
+    else()
+        file(READ ${expectedFile} expectedBytes HEX)
+        file(READ ${WORK_DIR}/${fileName} fileBytes HEX)
+        if(NOT fileBytes STREQUAL expectedBytes)
+            string(APPEND failures "${fileName} differs from ${expectedFile}\n")
+        endif()
+    endif()
+endforeach()
 
 if(failures)
     message(FATAL_ERROR "golden case ${CASE} (${GFXCUT} ${arguments}):\n${failures}")

@@ -158,10 +158,13 @@ TEST(CutScript, NeedsSixNumbersOnALine) {
         {"0 0 1 1 1", "script line 1: fewer than six numbers"},
         {"0\n", "script line 1: fewer than six numbers"},
         {"# a comment\n0 0 1 1 1 1\n0,0,1,1,1", "script line 3: fewer than six numbers"},
-        // the sixth number starts on the line's zero byte and reads as -48: no blocks, no fault,
-        // whatever a longer line before it held
-        {"0 0 1 1 1 19\n0 0 1 1 1 ", ""},
-        {"0 0 1 1 1 -", ""},
+        // a separator or a lone minus sign after the fifth number starts no sixth one, whatever a longer
+        // line before it held
+        {"0 0 1 1 1 19\n0 0 1 1 1 ", "script line 2: fewer than six numbers"},
+        {"0 0 1 1 1 -", "script line 1: fewer than six numbers"},
+        {"0 0 1 1 1 --", "script line 1: fewer than six numbers"},
+        // two separators: the second is the sixth number's first digit, as ever
+        {"0 0 1 1 1  ", ""},
     };
     for (const Case& test : cases) {
         auto converter = numberedPicture();

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+# gfxcut with a terminal as standard input: it says on standard error where the script comes from, reads
+# it to Ctrl+D and converts; with -q, or with a file as standard input, it says nothing.
+import os
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GFXCUT = sys.argv.pop(1)
+NOTICE = b"reading the cut script from the terminal"
+
+
+def picture(path):
+    pixels = bytes(range(8)) * 2
+    offset = 14 + 40 + 1024
+    header = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, 8, 2, 1, 8, 0, len(pixels), 0, 0, 256, 0)
+    path.write_bytes(header + info + bytes(1024) + pixels)
+
+
+class Terminal(unittest.TestCase):
+    def run_gfxcut(self, options, terminal):
+        with tempfile.TemporaryDirectory() as folder:
+            folder = pathlib.Path(folder)
+            picture(folder / "a.bmp")
+            arguments = [GFXCUT, *options, str(folder / "a.bmp"), str(folder / "b.bin")]
+            if terminal:
+                main, side = os.openpty()
+                process = subprocess.Popen(arguments, stdin=side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                os.close(side)
+                # The line, then Ctrl+D twice: once to end the line's read, once for the end of input.
+                os.write(main, b"0 0 1 1 1 1\n\x04\x04")
+                output, errors = process.communicate(timeout=20)
+                os.close(main)
+            else:
+                done = subprocess.run(arguments, input=b"0 0 1 1 1 1\n", capture_output=True, timeout=20)
+                process, output, errors = done, done.stdout, done.stderr
+            return process.returncode, output, errors, (folder / "b.bin").read_bytes()
+
+    def test_a_terminal_is_named_on_standard_error(self):
+        status, output, errors, target = self.run_gfxcut([], terminal=True)
+        self.assertEqual((status, output), (0, b""))
+        self.assertIn(NOTICE, errors)
+        self.assertEqual(len(target), 4)
+
+    def test_quiet_or_a_file_says_nothing(self):
+        for options, terminal in (["-q"], True), ([], False):
+            status, output, errors, target = self.run_gfxcut(options, terminal)
+            self.assertEqual((status, output, errors, len(target)), (0, b"", b"", 4))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
