@@ -1,4 +1,4 @@
-// Tests of start-up and the message loop in one process: derived paths, the window's title and class,
+// Tests of start-up and the event loop in one process: derived paths, the window's title and class,
 // the sheet's scaling, system keys, and what happens to the map when the window cannot be made.
 #include "editor_test_support.h"
 
