@@ -73,8 +73,10 @@ std::unique_ptr<Editor> largeEditor(bool slanted) {
 void paintLargeWindow(benchmark::State& state) {
     const bool slanted = state.range(0) != 0;
     const auto editor = largeEditor(slanted);
-    headlessReset();
-    Window* window = createEditorWindow("bench", "bench", editor->clientWidth, editor->clientHeight);
+    Bitmap canvas;
+    canvas.width = editor->clientWidth;
+    canvas.height = editor->clientHeight;
+    canvas.pixels.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0u);
     const TileDescription& d = editor->description;
     // The floor: the bytes the pieces cover, copied once with memcpy.
     const size_t pieces =
@@ -89,8 +91,8 @@ void paintLargeWindow(benchmark::State& state) {
             benchmark::DoNotOptimize(to.data());
         },
         [&] {
-            paintMapView(*editor, window);
-            benchmark::DoNotOptimize(headlessCanvas(window).pixels.data());
+            paintMapView(*editor, canvas);
+            benchmark::DoNotOptimize(canvas.pixels.data());
         });
     state.SetLabel(std::string(slanted ? "slanted" : "plain") + ", " + std::to_string(editor->clientWidth) +
                    " x " + std::to_string(editor->clientHeight) + " window");
@@ -106,8 +108,6 @@ enum class WholeMap { fill, replace, swap };
 void wholeMapCommand(benchmark::State& state) {
     const auto command = static_cast<WholeMap>(state.range(0));
     auto editor = largeEditor(false);
-    headlessReset();
-    Window* window = createEditorWindow("bench", "bench", editor->clientWidth, editor->clientHeight);
     EditorState& s = editor->state;
     const int32_t cells = editor->description.mapWidth * editor->description.mapHeight;
     std::vector<uint8_t> plain(editor->mapCells, editor->mapCells + cells);
@@ -131,16 +131,14 @@ void wholeMapCommand(benchmark::State& state) {
                 s.cursorColumn = 127;
                 s.cursorRow = 127;
                 s.brush = round & 255;
-                headlessSetModifiers(window, false, true, false);
-                handleKeyDown(*editor, window, keySpace, 1);
+                handleKeyDown(*editor, KeyEvent{Key::space, false, true});
             } else {
                 // The brush and the cell under the cursor differ every round, so each command changes cells.
                 s.brush = round & 255;
                 editor->mapCells[0] = static_cast<uint8_t>(round + 1);
                 s.cursorColumn = 0;
                 s.cursorRow = 0;
-                headlessSetModifiers(window, true, command == WholeMap::swap, false);
-                handleKeyDown(*editor, window, 'H', 1);
+                handleKeyDown(*editor, KeyEvent{letterKey('H'), true, command == WholeMap::swap});
             }
             benchmark::DoNotOptimize(editor->mapCells);
         });
@@ -160,6 +158,7 @@ void startupInProcess(benchmark::State& state) {
     const std::string map = folder + "/forest.map";
     const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
     std::vector<char> buffer(1 << 16);
+    const auto startupEditor = std::make_unique<Editor>();
     measureAgainst(
         state,
         [&] {
@@ -171,7 +170,7 @@ void startupInProcess(benchmark::State& state) {
         },
         [&] {
             headlessReset();
-            Editor& editor = programEditor;
+            Editor& editor = *startupEditor;
             editor = Editor{};
             std::string error;
             if (!startEditor(editor, 4, argv, error)) {
@@ -180,7 +179,7 @@ void startupInProcess(benchmark::State& state) {
             }
             Window* window = createEditorWindow(editor.invocationName, editor.mapPath, editor.clientWidth,
                                                 editor.clientHeight);
-            showEditorWindow(window);
+            showEditorWindow(window, editor);
             benchmark::DoNotOptimize(headlessCanvas(window).pixels.data());
         });
     state.SetLabel("forest example");

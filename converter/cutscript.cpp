@@ -1,5 +1,6 @@
 // The cut script: reading its lines and numbers, and copying the blocks each command names.
 #include "converter.h"
+#include "wrap_arithmetic.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,16 +8,10 @@
 
 namespace {
 
-// The script's numbers are 32-bit and wrap, so its arithmetic goes through these.
-std::int32_t add(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t sub(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-std::int32_t mul(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
+// The script's numbers are 32-bit and wrap, so its arithmetic goes through the shared helpers.
+constexpr auto add = wrapAdd;
+constexpr auto sub = wrapSub;
+constexpr auto mul = wrapMul;
 
 // Line steps of Gray order: from offset 0 they visit 0, 1, 3, 2, 6, 7, 5, 4, then the next group of 8.
 constexpr std::int32_t lineStepTable[8] = {1, 2, -1, 4, 1, -2, -1, 4};

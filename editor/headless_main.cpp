@@ -1,16 +1,50 @@
 // mapedit-headless: the tile map editor without a display, for batch use. The key presses and mouse
 // actions come from standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last
-// painted window.
-#include "core/editor.h"
+// painted window. The only code of the program that prints.
 #include "platform/headless/headless.h"
 #include "png_file.h"
+#include "program.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 
+namespace {
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+constexpr const char* helpText =
+    "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"
+    "\n"
+    "Runs the tile map editor without a window: the same start-up, commands and saving as mapedit, with\n"
+    "the key presses and mouse actions read from standard input, one a line, until its end closes the\n"
+    "window:\n"
+    "  Right, Shift+Down, Ctrl+Shift+H, Enter, Space, PageUp, ...   a key with its modifiers\n"
+    "  Click X Y, RightClick X Y, Drag X1 Y1 X2 Y2, Wheel N, Resize W H   the mouse and the window\n"
+    "  # ...                                                        a comment\n"
+    "MAPEDIT_CANVAS=picture.png writes the last painted window as a PNG file.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit-headless";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(helpText, name);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mapedit-headless %s\n", CPCTILES_VERSION);
+        return 0;
+    }
     headlessReset();
     // The script is read whole before anything else, so a bad key name stops the run before any change.
     // A wrong argument count is reported without waiting for input.
@@ -36,7 +70,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const int status = runMapEditor(argc, argv);
+    const auto editor = std::make_unique<Editor>();
+    const int status = runMapEditor(*editor, argc, argv, printLine);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
     if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
         if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {

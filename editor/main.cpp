@@ -1,6 +1,47 @@
-// mapedit: the tile map editor, on the window backend it is linked with.
-#include "core/editor.h"
+// mapedit: the tile map editor, on the window backend it is linked with. The only code of the program that
+// prints.
+#include "program.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void printLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout); // at once, while the window is still open
+}
+
+constexpr const char* helpText =
+    "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"
+    "\n"
+    "Edits a tile map (a file of one byte per cell) in a window, drawn with metatiles cut from a tile\n"
+    "sheet (BMP or PNG) as the tile description (.til) lays them out. A \"-\" for the sheet or the map\n"
+    "takes the description's path with its extension replaced by .dib or .map. The map is written back\n"
+    "when the window closes, or at once on Ctrl+S.\n"
+    "\n"
+    "Keys: arrows, Home, End, Page Up, Page Down move the cursor (with Shift: stretch the selection;\n"
+    "with Ctrl: step the brush); Enter picks the cell as the brush; Space fills the selection; Ctrl+C,\n"
+    "Ctrl+X, Ctrl+V copy, cut and paste; H ends the selection; Ctrl+H replaces the cell's value by the\n"
+    "brush everywhere, Ctrl+Shift+H swaps the two; Ctrl+Z undoes, Ctrl+Y redoes; Ctrl+S saves.\n"
+    "Mouse: click moves the cursor, drag selects, right click picks, the wheel steps the brush.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
-    return runMapEditor(argc, argv);
+    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(helpText, name);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("mapedit %s\n", CPCTILES_VERSION);
+        return 0;
+    }
+    const auto editor = std::make_unique<Editor>();
+    return runMapEditor(*editor, argc, argv, printLine);
 }

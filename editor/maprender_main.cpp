@@ -4,10 +4,33 @@
 #include "png_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+constexpr const char* helpText =
+    "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|-> picture.png\n"
+    "\n"
+    "Draws a whole tile map into a PNG picture, each cell as mapedit's map area draws it, without a\n"
+    "window. The sheet, the description and the map load as in mapedit: a \"-\" for the sheet or the map\n"
+    "takes the description's path with its extension replaced by .dib or .map.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+} // namespace
 
 int main(int argc, char** argv) {
     const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "maprender";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(helpText, name);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("maprender %s\n", CPCTILES_VERSION);
+        return 0;
+    }
     if (argc != 5 || std::string(argv[2]).find('.') == std::string::npos) {
         std::printf("usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|-> picture.png\n", name);
         return 1;

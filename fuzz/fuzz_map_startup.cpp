@@ -3,9 +3,9 @@
 // one byte per key press (low 4 bits the key, bit 4 Ctrl, bit 5 Shift).
 #include "core/editor.h"
 #include "fuzz_support.h"
-#include "platform/headless/headless.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,8 +61,10 @@ std::pair<const uint8_t*, size_t> takePart(const uint8_t*& data, size_t& size) {
     return part;
 }
 
-constexpr int32_t keys[16] = {keyReturn, keySpace, keyPrior, keyNext, keyEnd, keyHome, keyLeft,   keyUp,
-                              keyRight,  keyDown,  'C',      'H',     'V',    'X',     keyEscape, 'C'};
+constexpr Key keys[16] = {Key::enter,     Key::space,     Key::pageUp,    Key::pageDown,
+                          Key::end,       Key::home,      Key::left,      Key::up,
+                          Key::right,     Key::down,      letterKey('C'), letterKey('H'),
+                          letterKey('V'), letterKey('X'), Key::escape,    letterKey('C')};
 
 // The invariants every key command leaves behind.
 void checkState(const Editor& editor) {
@@ -95,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeScratch(descriptionFile.path, description.first, description.second);
     writeScratch(mapFile.path, map.first, map.second);
 
-    headlessReset();
-    Editor& editor = programEditor;
+    static const auto owned = std::make_unique<Editor>();
+    Editor& editor = *owned;
     editor = Editor{};
     const char* argv[] = {"mapedit", sheetFile.path.c_str(), descriptionFile.path.c_str(),
                           mapFile.path.c_str()};
@@ -109,19 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A huge window takes long to paint without finding more: its start-up is fuzzed, not its keys.
     const bool paint = int64_t{editor.clientWidth} * editor.clientHeight <= (int64_t{1} << 18);
-    Window* window =
-        paint ? createEditorWindow("mapedit", editor.mapPath, editor.clientWidth, editor.clientHeight)
-              : nullptr;
-    if (window != nullptr) {
-        showEditorWindow(window);
+    Bitmap canvas;
+    if (paint) {
+        canvas.width = editor.clientWidth;
+        canvas.height = editor.clientHeight;
+        canvas.pixels.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0u);
+        paintMapView(editor, canvas);
     }
     checkState(editor);
     for (size_t i = 0; i < size && i < 64; ++i) {
         const uint8_t key = data[i];
-        if (window != nullptr) {
-            headlessSetModifiers(window, (key & 0x10) != 0, (key & 0x20) != 0, false);
-            handleKeyDown(editor, window, static_cast<uintptr_t>(keys[key & 15]), 1);
-            paintMapView(editor, window);
+        if (paint) {
+            handleKeyDown(editor, KeyEvent{keys[key & 15], (key & 0x10) != 0, (key & 0x20) != 0});
+            paintMapView(editor, canvas);
         }
         checkState(editor);
     }

@@ -1,7 +1,9 @@
-// The editor without any window: tile description, map, editor state, key commands, map view, start-up.
+// The editor without any window: tile description, map, editor state, key and mouse commands, map view,
+// start-up and saving. It takes events and says what happened; it never calls a window backend.
 #pragma once
 
 #include "platform/platform.h"
+#include "wrap_arithmetic.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,28 @@ struct EditorState {
     int32_t modified; // nonzero when the map is written back at exit
 };
 
+// The selection: the rectangle of map cells between the cursor and the anchor, bounds included. It is
+// never stored; the key commands and the map view derive it from the state.
+struct Selection {
+    int32_t left;
+    int32_t right;
+    int32_t top;
+    int32_t bottom;
+};
+
+Selection selectionOf(const EditorState& state);
+
+inline bool selectionContains(const Selection& selection, int32_t column, int32_t row) {
+    return selection.left <= column && column <= selection.right && selection.top <= row &&
+           row <= selection.bottom;
+}
+
+// The window's screen columns, left to right: the palette, the separator, then the map area, whose
+// screen column firstMapColumn + j shows map column viewLeft + j.
+constexpr int32_t paletteColumn = 0;
+constexpr int32_t separatorColumn = 1;
+constexpr int32_t firstMapColumn = 2;
+
 // One cell a command changed: its index in mapCells, its value before and after.
 struct CellChange {
     uint16_t cell;
@@ -116,7 +140,7 @@ struct MouseState {
     int32_t wheelRemainder = 0; // wheel movement short of a whole notch
 };
 
-// Everything the editor holds, the program's one instance included: start a test from a fresh one.
+// Everything the editor holds; a program or a test starts from a fresh one of its own.
 struct Editor {
     TileDescription description{};
     uint8_t pieceTable[pieceTableSize]{}; // metatile m is the run of columns x rows pieces at m x that
@@ -132,11 +156,87 @@ struct Editor {
     std::string mapPath; // derived where the argument was "-"
     History history;
     MouseState mouse;
-    int32_t saveFailed = 0; // a Ctrl+S could not write the map; cleared once that has been said
 };
 
-// The instance the window procedure works on.
-extern Editor programEditor;
+// ---- Events in, results out ----
+
+// The keys the editor knows, whatever the window system calls them. Letters, digits and function keys
+// run in order, so letterKey('C'), digitKey(7) and functionKey(4) name them.
+enum class Key : uint8_t {
+    none, // a key the editor has no name for
+    enter,
+    space,
+    pageUp,
+    pageDown,
+    end,
+    home,
+    left,
+    up,
+    right,
+    down,
+    escape,
+    tab,
+    backspace,
+    insert,
+    deleteKey,
+    digit0,
+    digit9 = digit0 + 9,
+    letterA,
+    letterZ = letterA + 25,
+    f1,
+    f12 = f1 + 11,
+};
+
+constexpr Key letterKey(char upperCase) {
+    return static_cast<Key>(static_cast<int>(Key::letterA) + (upperCase - 'A'));
+}
+constexpr Key digitKey(int32_t digit) {
+    return static_cast<Key>(static_cast<int>(Key::digit0) + digit);
+}
+constexpr Key functionKey(int32_t number) {
+    return static_cast<Key>(static_cast<int>(Key::f1) + number - 1);
+}
+
+// One key press, auto-repeats included, with the modifiers held at that press. Keys held with Alt, and
+// F10, are the window system's own: the backends keep them from the editor.
+struct KeyEvent {
+    Key key = Key::none;
+    bool ctrl = false;
+    bool shift = false;
+};
+
+// What the mouse did, at a point of the canvas (x, y may lie outside it, within 16 bits).
+enum class MouseAction : uint8_t { move, leftDown, leftUp, rightDown, wheel };
+
+struct MouseEvent {
+    MouseAction action = MouseAction::move;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool leftHeld = false; // the left button is down (after a leftDown, until its leftUp)
+    bool shift = false;    // modifiers held at the event
+    bool ctrl = false;
+    int32_t wheelDelta = 0; // wheel: wheelNotch a notch, positive away from the user
+};
+constexpr int32_t wheelNotch = 120;
+
+// A line the program shows while the editor runs.
+enum class EditorMessage : uint8_t {
+    none,
+    saveFailed, // Ctrl+S could not write the map; the edits are still in the editor, which goes on
+};
+
+// What an event did: whether it was one of the editor's commands (a key that is not goes to the window
+// system's own handling), whether the window must be painted again, whether it must close, and the
+// message to show.
+struct EditorResult {
+    bool handled = false;
+    bool repaint = false;
+    bool close = false;
+    EditorMessage message = EditorMessage::none;
+};
+
+// The line that shows a message, without its line end; empty for none.
+std::string messageText(const Editor& editor, EditorMessage message);
 
 // ---- Tile description file ----
 
@@ -176,13 +276,11 @@ bool saveMapAtExit(const Editor& editor, std::string& error);
 // failure nothing else is written (the edits are still in the editor) and modified stays set.
 bool saveMapNow(Editor& editor);
 
-// The program: start-up, the window and its message loop, saving. Prints its messages, returns the status.
-int runMapEditor(int argc, const char* const* argv);
-
 // ---- Map view ----
 
-// Paint the whole window: map area with the selection inverted, cursor bands, separator, palette, bars.
-void paintMapView(const Editor& editor, Window* window);
+// Paint the whole window onto canvas, clientWidth x clientHeight pixels holding the last paint: map area
+// with the selection inverted, cursor bands, separator, palette, bars. Nothing is erased first.
+void paintMapView(const Editor& editor, Bitmap& canvas);
 
 // Draw the pieces of metatile m into screen cell (s, t), plain or inverted. A metatile beyond the table
 // draws as piece 0 throughout.
@@ -197,17 +295,26 @@ void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int3
 void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
                  int32_t& y);
 
-// Draw the cursor bands (style 0) or the brush bars (any other style) in screen cell (s, t).
-void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t style);
+// The palette: the row that shows the brush, (viewRows - 1) / 2, and the metatile on screen row t, the
+// metatiles around the brush wrapping through brushMask.
+int32_t paletteBrushRow(const TileDescription& d);
+int32_t paletteMetatile(const Editor& editor, int32_t t);
+
+// The two marks: the cursor bands across the top and bottom of a cell, the brush bars down its sides.
+enum class MarkStyle { cursorBands, brushBars };
+
+// Draw the cursor bands or the brush bars in screen cell (s, t).
+void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, MarkStyle style);
 
 // ---- Keyboard ----
 
-// One key press: run its command and the closing step, return 0; other keys go to the default procedure.
-intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData);
+// One key press: run its command and the closing step (handled, repaint), or Ctrl+Z, Ctrl+Y, Ctrl+S;
+// any other key changes nothing and is not handled.
+EditorResult handleKeyDown(Editor& editor, const KeyEvent& event);
 
 // Bring the state back within its bounds after a command: clamp the cursor, mask the brush, scroll the
 // view to the cursor, move the anchor to it when it follows and Shift is not held.
-void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_t shiftDown);
+void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shiftDown);
 
 // ---- Undo history ----
 
@@ -232,8 +339,9 @@ void markHistorySaved(Editor& editor);
 // false for a point over no piece or outside the canvas.
 bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t);
 
-// One mouse message (button, move or wheel) with the position in canvas pixels; returns 0.
-intptr_t handleMouse(Editor& editor, Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// One mouse event (button, move or wheel) at a canvas point; always handled, repaint when it changed
+// the state.
+EditorResult handleMouse(Editor& editor, const MouseEvent& event);
 
 // ---- Map picture ----
 
@@ -242,17 +350,8 @@ intptr_t handleMouse(Editor& editor, Window* window, uint32_t message, uintptr_t
 // pixels or over the window's limits) error names the description and the size.
 bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error);
 
-// ---- 32-bit arithmetic that wraps like the machine's, without undefined behaviour ----
+// ---- Layout arithmetic: 32-bit, wrapping like the machine's (wrapAdd, wrapSub, wrapMul) ----
 
-inline int32_t wrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapSub(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapMul(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 // Truncating division by a divisor of 1 or more (the description's divisors are checked at start-up).
 inline int32_t divideBy(int32_t value, int32_t divisor) {
     return divisor >= 1 ? value / divisor : 0;

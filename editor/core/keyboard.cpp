@@ -14,37 +14,30 @@ enum class Step { none, right, down };
 // One key of the command table: what it does without Ctrl and with Ctrl, and whether the anchor follows
 // the cursor afterwards. Moves and brush steps share the step count k.
 struct KeyCommand {
-    int32_t key;
+    Key key;
     Command plain;
-    int32_t plainAnchorFollows;
+    bool plainAnchorFollows;
     Command withCtrl;
-    int32_t ctrlAnchorFollows;
+    bool ctrlAnchorFollows;
     Step step;
     int32_t k;
 };
 
 constexpr KeyCommand commandTable[] = {
-    {keyReturn, Command::pick, 0, Command::pick, 0, Step::none, 0},
-    {keySpace, Command::fill, 1, Command::fill, 1, Step::none, 0},
-    {keyPrior, Command::move, 1, Command::brushStep, 0, Step::down, -16},
-    {keyNext, Command::move, 1, Command::brushStep, 0, Step::down, 16},
-    {keyEnd, Command::move, 1, Command::brushStep, 0, Step::right, 16},
-    {keyHome, Command::move, 1, Command::brushStep, 0, Step::right, -16},
-    {keyLeft, Command::move, 1, Command::brushStep, 0, Step::right, -1},
-    {keyUp, Command::move, 1, Command::brushStep, 0, Step::down, -1},
-    {keyRight, Command::move, 1, Command::brushStep, 0, Step::right, 1},
-    {keyDown, Command::move, 1, Command::brushStep, 0, Step::down, 1},
-    {'C', Command::nothing, 0, Command::copy, 0, Step::none, 0},
-    {'H', Command::collapse, 1, Command::replace, 1, Step::none, 0},
-    {'V', Command::nothing, 0, Command::paste, 0, Step::none, 0},
-    {'X', Command::nothing, 0, Command::cut, 0, Step::none, 0},
-};
-
-struct Selection {
-    int32_t left;
-    int32_t right;
-    int32_t top;
-    int32_t bottom;
+    {Key::enter, Command::pick, false, Command::pick, false, Step::none, 0},
+    {Key::space, Command::fill, true, Command::fill, true, Step::none, 0},
+    {Key::pageUp, Command::move, true, Command::brushStep, false, Step::down, -16},
+    {Key::pageDown, Command::move, true, Command::brushStep, false, Step::down, 16},
+    {Key::end, Command::move, true, Command::brushStep, false, Step::right, 16},
+    {Key::home, Command::move, true, Command::brushStep, false, Step::right, -16},
+    {Key::left, Command::move, true, Command::brushStep, false, Step::right, -1},
+    {Key::up, Command::move, true, Command::brushStep, false, Step::down, -1},
+    {Key::right, Command::move, true, Command::brushStep, false, Step::right, 1},
+    {Key::down, Command::move, true, Command::brushStep, false, Step::down, 1},
+    {letterKey('C'), Command::nothing, false, Command::copy, false, Step::none, 0},
+    {letterKey('H'), Command::collapse, true, Command::replace, true, Step::none, 0},
+    {letterKey('V'), Command::nothing, false, Command::paste, false, Step::none, 0},
+    {letterKey('X'), Command::nothing, false, Command::cut, false, Step::none, 0},
 };
 
 uint8_t& cellAt(Editor& editor, int32_t column, int32_t row) {
@@ -121,24 +114,34 @@ bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     return true;
 }
 
-// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; the cursor and the selection stay.
-void historyKey(Editor& editor, Window* window, uintptr_t virtualKey, int32_t shiftDown) {
-    bool changed = false;
-    if (virtualKey == 'Z' && shiftDown == 0) {
-        changed = undoHistoryStep(editor);
-    } else if (virtualKey == 'Z' || virtualKey == 'Y') {
-        changed = redoHistoryStep(editor);
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; the cursor and the selection stay. Only a
+// step undone or redone asks for a repaint.
+EditorResult historyKey(Editor& editor, const KeyEvent& event) {
+    EditorResult result;
+    result.handled = true;
+    if (event.key == letterKey('Z') && !event.shift) {
+        result.repaint = undoHistoryStep(editor);
+    } else if (event.key == letterKey('Z') || event.key == letterKey('Y')) {
+        result.repaint = redoHistoryStep(editor);
     } else if (!saveMapNow(editor)) {
-        editor.saveFailed = 1;
+        result.message = EditorMessage::saveFailed;
     }
-    if (changed) {
-        invalidateWindow(window);
-    }
+    return result;
+}
+
+bool isHistoryKey(Key key) {
+    return key == letterKey('Z') || key == letterKey('Y') || key == letterKey('S');
 }
 
 } // namespace
 
-void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_t shiftDown) {
+Selection selectionOf(const EditorState& state) {
+    return {std::min(state.cursorColumn, state.anchorColumn),
+            std::max(state.cursorColumn, state.anchorColumn), std::min(state.cursorRow, state.anchorRow),
+            std::max(state.cursorRow, state.anchorRow)};
+}
+
+void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shiftDown) {
     const TileDescription& d = editor.description;
     EditorState& state = editor.state;
     if (state.cursorColumn < 0) {
@@ -166,33 +169,27 @@ void closingStep(Editor& editor, int32_t newBrush, int32_t anchorFollows, int32_
     if (state.cursorRow >= state.viewTop + d.viewRows) {
         state.viewTop = state.cursorRow - d.viewRows + 1;
     }
-    if (anchorFollows == 1 && shiftDown == 0) {
+    if (anchorFollows && !shiftDown) {
         state.anchorColumn = state.cursorColumn;
         state.anchorRow = state.cursorRow;
     }
 }
 
-intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, intptr_t keyData) {
+EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     EditorState& state = editor.state;
     const TileDescription& d = editor.description;
-    const Selection selection{
-        std::min(state.cursorColumn, state.anchorColumn), std::max(state.cursorColumn, state.anchorColumn),
-        std::min(state.cursorRow, state.anchorRow), std::max(state.cursorRow, state.anchorRow)};
-    const int32_t ctrlDown = (getKeyState(window, keyControl) & 0x8000) != 0 ? 1 : 0;
-    const int32_t shiftDown = (getKeyState(window, keyShift) & 0x8000) != 0 ? 1 : 0;
+    const Selection selection = selectionOf(state);
 
-    const KeyCommand* entry =
-        std::find_if(std::begin(commandTable), std::end(commandTable),
-                     [&](const KeyCommand& k) { return uintptr_t(k.key) == virtualKey; });
+    const KeyCommand* entry = std::find_if(std::begin(commandTable), std::end(commandTable),
+                                           [&](const KeyCommand& k) { return k.key == event.key; });
     if (entry == std::end(commandTable)) {
-        if (ctrlDown != 0 && (virtualKey == 'Z' || virtualKey == 'Y' || virtualKey == 'S')) {
-            historyKey(editor, window, virtualKey, shiftDown);
-            return 0;
+        if (event.ctrl && isHistoryKey(event.key)) {
+            return historyKey(editor, event);
         }
-        return defaultWindowProcedure(window, messageKeyDown, virtualKey, keyData);
+        return EditorResult{}; // not a command: left to the window system
     }
-    const Command command = ctrlDown != 0 ? entry->withCtrl : entry->plain;
-    const int32_t anchorFollows = ctrlDown != 0 ? entry->ctrlAnchorFollows : entry->plainAnchorFollows;
+    const Command command = event.ctrl ? entry->withCtrl : entry->plain;
+    const bool anchorFollows = event.ctrl ? entry->ctrlAnchorFollows : entry->plainAnchorFollows;
 
     const int32_t brushBefore = state.brush;
     int32_t newBrush = state.brush;
@@ -235,13 +232,16 @@ intptr_t handleKeyDown(Editor& editor, Window* window, uintptr_t virtualKey, int
         changedMap = paste(editor, selection);
         break;
     case Command::replace:
-        changedMap = replaceOrSwap(editor, shiftDown != 0, newBrush);
+        changedMap = replaceOrSwap(editor, event.shift, newBrush);
         break;
     }
-    closingStep(editor, newBrush, anchorFollows, shiftDown);
+    closingStep(editor, newBrush, anchorFollows, event.shift);
     if (changedMap) {
         recordHistoryStep(editor, brushBefore);
     }
-    invalidateWindow(window);
-    return 0;
+    // Every command key repaints, also one that changed nothing.
+    EditorResult result;
+    result.handled = true;
+    result.repaint = true;
+    return result;
 }

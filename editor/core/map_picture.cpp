@@ -26,9 +26,9 @@ bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error)
     picture = Bitmap{};
     const int64_t pieceWidth = scaleX(d, d.pieceWidth);
     const int64_t pieceHeight = scaleY(d, d.pieceHeight);
-    // Map cell (c, r) is screen cell (c + 2, r), its pieces at window piece coordinates u and v.
-    const int64_t u0 = 2 * int64_t{d.metatileColumns};
-    const int64_t u1 = (int64_t{d.mapWidth} + 2) * d.metatileColumns - 1;
+    // Map cell (c, r) is screen cell (firstMapColumn + c, r), its pieces at window piece coordinates u, v.
+    const int64_t u0 = firstMapColumn * int64_t{d.metatileColumns};
+    const int64_t u1 = (int64_t{d.mapWidth} + firstMapColumn) * d.metatileColumns - 1;
     const int64_t v0 = 0;
     const int64_t v1 = int64_t{d.mapHeight} * d.metatileRows - 1;
     int64_t lowX = 0;
@@ -55,8 +55,8 @@ bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error)
     // Row by row, as the map area paints, so overlapping pieces cover each other the same way.
     for (int32_t r = 0; r < d.mapHeight; ++r) {
         for (int32_t c = 0; c < d.mapWidth; ++c) {
-            drawMetatileAt(editor, picture, static_cast<int32_t>(left), static_cast<int32_t>(top), c + 2, r,
-                           editor.mapCells[r * d.mapWidth + c], rasterCopy);
+            drawMetatileAt(editor, picture, static_cast<int32_t>(left), static_cast<int32_t>(top),
+                           firstMapColumn + c, r, editor.mapCells[r * d.mapWidth + c], rasterCopy);
         }
     }
     return true;

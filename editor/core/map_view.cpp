@@ -2,8 +2,6 @@
 // and the cursor and brush marked.
 #include "core/editor.h"
 
-#include <algorithm>
-
 void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
                  int32_t& y) {
     // Pieces are placed in multiples of W and H, each divided first.
@@ -51,7 +49,7 @@ void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int3
     }
 }
 
-void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t style) {
+void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, MarkStyle style) {
     const TileDescription& d = editor.description;
     // The mark size is one metatile's extent along the screen steps, divided once: not a multiple of W, H.
     const int32_t markWidth = scaleX(d, wrapMul(wrapAdd(wrapMul(d.metatileColumns, d.screenColumnStepX),
@@ -66,7 +64,7 @@ void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, 
         wrapMul(wrapAdd(wrapMul(d.screenColumnStepY, s), wrapMul(d.screenRowStepY, t)), markHeight);
     const int32_t right = wrapAdd(left, markWidth);
     const int32_t bottom = wrapAdd(top, markHeight);
-    if (style == 0) {
+    if (style == MarkStyle::cursorBands) {
         drawRectangle(context, left, top, right, wrapAdd(top, markHeight / 4));
         drawRectangle(context, left, wrapSub(bottom, markHeight / 4), right, bottom);
     } else {
@@ -75,15 +73,19 @@ void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, 
     }
 }
 
-void paintMapView(const Editor& editor, Window* window) {
+int32_t paletteBrushRow(const TileDescription& d) {
+    return wrapSub(d.viewRows, 1) / 2;
+}
+
+int32_t paletteMetatile(const Editor& editor, int32_t t) {
+    return wrapAdd(wrapSub(editor.state.brush, paletteBrushRow(editor.description)), t) & editor.brushMask;
+}
+
+void paintMapView(const Editor& editor, Bitmap& canvas) {
     const TileDescription& d = editor.description;
     const EditorState& state = editor.state;
-    Bitmap& context = beginPaint(window);
 
-    const int32_t selectionLeft = std::min(state.cursorColumn, state.anchorColumn);
-    const int32_t selectionRight = std::max(state.cursorColumn, state.anchorColumn);
-    const int32_t selectionTop = std::min(state.cursorRow, state.anchorRow);
-    const int32_t selectionBottom = std::max(state.cursorRow, state.anchorRow);
+    const Selection selection = selectionOf(state);
     const int64_t cells = int64_t{d.mapWidth} * d.mapHeight;
     for (int32_t t = 0; t < d.viewRows; ++t) {
         for (int32_t j = 0; j < d.viewColumns; ++j) {
@@ -92,21 +94,18 @@ void paintMapView(const Editor& editor, Window* window) {
             const int64_t cell = int64_t{row} * d.mapWidth + column;
             const int32_t metatile =
                 cell >= 0 && cell < cells && cell < mapCellCapacity ? editor.mapCells[cell] : 0;
-            const bool selected = selectionLeft <= column && column <= selectionRight &&
-                                  selectionTop <= row && row <= selectionBottom;
-            drawMetatile(editor, context, j + 2, t, metatile, selected ? rasterInvertedCopy : rasterCopy);
+            const bool selected = selectionContains(selection, column, row);
+            drawMetatile(editor, canvas, firstMapColumn + j, t, metatile,
+                         selected ? rasterInvertedCopy : rasterCopy);
         }
     }
-    drawCellMarks(editor, context, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), 2),
-                  wrapSub(state.cursorRow, state.viewTop), 0);
+    drawCellMarks(editor, canvas, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), firstMapColumn),
+                  wrapSub(state.cursorRow, state.viewTop), MarkStyle::cursorBands);
     for (int32_t t = 0; t < d.viewRows; ++t) {
-        drawMetatile(editor, context, 1, t, 0, rasterCopy);
+        drawMetatile(editor, canvas, separatorColumn, t, 0, rasterCopy);
     }
-    const int32_t brushRow = wrapSub(d.viewRows, 1) / 2;
-    const int32_t first = wrapSub(state.brush, brushRow);
     for (int32_t t = 0; t < d.viewRows; ++t) {
-        drawMetatile(editor, context, 0, t, wrapAdd(first, t) & editor.brushMask, rasterCopy);
+        drawMetatile(editor, canvas, paletteColumn, t, paletteMetatile(editor, t), rasterCopy);
     }
-    drawCellMarks(editor, context, 0, brushRow, 1);
-    endPaint(window);
+    drawCellMarks(editor, canvas, paletteColumn, paletteBrushRow(d), MarkStyle::brushBars);
 }

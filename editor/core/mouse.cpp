@@ -21,52 +21,47 @@ bool cellCovers(const TileDescription& d, int32_t s, int32_t t, int32_t x, int32
     return false;
 }
 
-// The palette's metatile on screen row t, as the palette column draws it.
-int32_t paletteMetatile(const Editor& editor, int32_t t) {
-    const int32_t first = wrapSub(editor.state.brush, wrapSub(editor.description.viewRows, 1) / 2);
-    return wrapAdd(first, t) & editor.brushMask;
-}
-
 // What a point of the canvas shows: a map cell, a palette row, or nothing (separator, no piece).
 enum class Target { nothing, mapCell, paletteRow };
 
-Target targetAt(const Editor& editor, intptr_t lParam, int32_t& column, int32_t& row) {
+Target targetAt(const Editor& editor, const MouseEvent& event, int32_t& column, int32_t& row) {
     int32_t s = 0;
     int32_t t = 0;
-    if (!screenCellAt(editor, mouseX(lParam), mouseY(lParam), s, t) || s == 1) {
+    if (!screenCellAt(editor, event.x, event.y, s, t) || s == separatorColumn) {
         return Target::nothing;
     }
-    if (s == 0) {
+    if (s == paletteColumn) {
         row = t;
         return Target::paletteRow;
     }
-    column = wrapAdd(editor.state.viewLeft, s - 2);
+    column = wrapAdd(editor.state.viewLeft, s - firstMapColumn);
     row = wrapAdd(editor.state.viewTop, t);
     return Target::mapCell;
 }
 
-// The left button held over another cell than the press: anchor at the press, cursor here.
-void dragTo(Editor& editor, Window* window, intptr_t lParam) {
+// The left button held over another cell than the press: anchor at the press, cursor here. True when
+// the selection changed.
+bool dragTo(Editor& editor, const MouseEvent& event) {
     MouseState& mouse = editor.mouse;
     int32_t column = 0;
     int32_t row = 0;
-    if (targetAt(editor, lParam, column, row) != Target::mapCell) {
-        return;
+    if (targetAt(editor, event, column, row) != Target::mapCell) {
+        return false;
     }
     if (!mouse.dragging && column == mouse.pressColumn && row == mouse.pressRow) {
-        return; // still a click
+        return false; // still a click
     }
     EditorState& state = editor.state;
     if (mouse.dragging && column == state.cursorColumn && row == state.cursorRow) {
-        return;
+        return false;
     }
     mouse.dragging = true;
     state.anchorColumn = mouse.pressColumn;
     state.anchorRow = mouse.pressRow;
     state.cursorColumn = column;
     state.cursorRow = row;
-    closingStep(editor, state.brush, 0, 0);
-    invalidateWindow(window);
+    closingStep(editor, state.brush, false, false);
+    return true;
 }
 
 } // namespace
@@ -83,7 +78,7 @@ bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_
     }
     // Backwards through the paint order, so the cell drawn last wins: palette, separator, then the map
     // area from its last row and column.
-    for (s = 0; s < 2; ++s) {
+    for (s = paletteColumn; s < firstMapColumn; ++s) {
         for (t = d.viewRows - 1; t >= 0; --t) {
             if (cellCovers(d, s, t, x, y, pieceWidth, pieceHeight)) {
                 return true;
@@ -91,7 +86,7 @@ bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_
         }
     }
     for (t = d.viewRows - 1; t >= 0; --t) {
-        for (s = d.viewColumns + 1; s >= 2; --s) {
+        for (s = d.viewColumns + firstMapColumn - 1; s >= firstMapColumn; --s) {
             if (cellCovers(d, s, t, x, y, pieceWidth, pieceHeight)) {
                 return true;
             }
@@ -100,71 +95,71 @@ bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_
     return false;
 }
 
-intptr_t handleMouse(Editor& editor, Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
     EditorState& state = editor.state;
     MouseState& mouse = editor.mouse;
-    const int32_t shiftDown = (wParam & mouseShift) != 0 ? 1 : 0;
+    EditorResult result;
+    result.handled = true;
     int32_t column = 0;
     int32_t row = 0;
-    switch (message) {
-    case messageLeftButtonDown: {
+    switch (event.action) {
+    case MouseAction::leftDown: {
         mouse.pressed = false;
         mouse.dragging = false;
-        const Target target = targetAt(editor, lParam, column, row);
+        const Target target = targetAt(editor, event, column, row);
         if (target == Target::paletteRow) {
-            closingStep(editor, paletteMetatile(editor, row), 0, shiftDown);
-            invalidateWindow(window);
+            closingStep(editor, paletteMetatile(editor, row), false, event.shift);
+            result.repaint = true;
         } else if (target == Target::mapCell) {
             // As a Move there: the anchor follows unless Shift is held.
             state.cursorColumn = column;
             state.cursorRow = row;
-            closingStep(editor, state.brush, 1, shiftDown);
-            invalidateWindow(window);
+            closingStep(editor, state.brush, true, event.shift);
+            result.repaint = true;
             mouse.pressed = true;
             mouse.pressColumn = column;
             mouse.pressRow = row;
         }
         break;
     }
-    case messageMouseMove:
-        if (mouse.pressed && (wParam & mouseLeftButton) != 0) {
-            dragTo(editor, window, lParam);
+    case MouseAction::move:
+        if (mouse.pressed && event.leftHeld) {
+            result.repaint = dragTo(editor, event);
         } else {
             mouse.pressed = false; // the release happened where we did not see it
         }
         break;
-    case messageLeftButtonUp:
+    case MouseAction::leftUp:
         if (mouse.pressed) {
-            dragTo(editor, window, lParam);
+            result.repaint = dragTo(editor, event);
         }
         mouse.pressed = false;
         mouse.dragging = false;
         break;
-    case messageRightButtonDown: {
+    case MouseAction::rightDown: {
         // As Enter on the clicked cell; the cursor stays where it is.
-        const Target target = targetAt(editor, lParam, column, row);
+        const Target target = targetAt(editor, event, column, row);
         if (target == Target::paletteRow) {
-            closingStep(editor, paletteMetatile(editor, row), 0, shiftDown);
-            invalidateWindow(window);
+            closingStep(editor, paletteMetatile(editor, row), false, event.shift);
+            result.repaint = true;
         } else if (target == Target::mapCell) {
-            closingStep(editor, editor.mapCells[row * editor.description.mapWidth + column], 0, shiftDown);
-            invalidateWindow(window);
+            closingStep(editor, editor.mapCells[row * editor.description.mapWidth + column], false,
+                        event.shift);
+            result.repaint = true;
         }
         break;
     }
-    case messageMouseWheel: {
-        // Whole notches only; what a fine wheel moves short of one is kept for the next message.
-        mouse.wheelRemainder += static_cast<int16_t>(static_cast<uint32_t>(wParam) >> 16 & 0xFFFFu);
+    case MouseAction::wheel: {
+        // Whole notches only; what a fine wheel moves short of one is kept for the next event.
+        mouse.wheelRemainder += event.wheelDelta;
         const int32_t notches = mouse.wheelRemainder / wheelNotch;
         mouse.wheelRemainder -= notches * wheelNotch;
         if (notches != 0) {
-            closingStep(editor, state.brush - notches, 0, shiftDown);
-            invalidateWindow(window);
+            closingStep(editor, state.brush - notches, false, event.shift);
+            result.repaint = true;
         }
         break;
     }
-    default:
-        break;
     }
-    return 0;
+    return result;
 }

@@ -132,3 +132,13 @@ bool saveMapNow(Editor& editor) {
     markHistorySaved(editor);
     return true;
 }
+
+std::string messageText(const Editor& editor, EditorMessage message) {
+    switch (message) {
+    case EditorMessage::none:
+        break;
+    case EditorMessage::saveFailed:
+        return "error: cannot open " + editor.mapPath + "!";
+    }
+    return "";
+}

@@ -1,9 +1,8 @@
-// Start-up of the editor (arguments, paths, loading, window size), its run and its window procedure.
+// Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
+// size.
 #include "core/editor.h"
 
 #include <string>
-
-Editor programEditor;
 
 std::string replaceExtension(const std::string& path, const char* extension) {
     const std::string::size_type dot = path.rfind('.');
@@ -49,7 +48,8 @@ bool readMapFile(Editor& editor, std::string& error) {
 
 void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height) {
     // The whole product divided once, unlike the drawn grid, which divides W and H first.
-    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, 2), d.metatileColumns);
+    // Every screen column: the palette, the separator and the map area.
+    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, firstMapColumn), d.metatileColumns);
     const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
     const int32_t stepsX =
         wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
@@ -111,59 +111,4 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
     }
     resetHistory(editor);
     return true;
-}
-
-int runMapEditor(int argc, const char* const* argv) {
-    Editor& editor = programEditor;
-    editor = Editor{};
-    std::string error;
-    if (!startEditor(editor, argc, argv, error)) {
-        std::printf("%s\n", error.c_str());
-        return 1;
-    }
-    Window* window =
-        createEditorWindow(editor.invocationName, editor.mapPath, editor.clientWidth, editor.clientHeight);
-    if (window == nullptr) {
-        std::printf("error: cannot create window!\n");
-        return 1;
-    }
-    showEditorWindow(window);
-    runMessageLoop(window);
-    if (!saveMapAtExit(editor, error)) {
-        std::printf("%s\n", error.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-intptr_t windowProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    switch (message) {
-    case messagePaint:
-        paintMapView(programEditor, window);
-        return 0;
-    case messageKeyDown: {
-        const intptr_t result = handleKeyDown(programEditor, window, wParam, lParam);
-        if (programEditor.saveFailed != 0) {
-            // A failed Ctrl+S loses nothing: the edits stay in the editor, which goes on.
-            std::printf("error: cannot open %s!\n", programEditor.mapPath.c_str());
-            std::fflush(stdout);
-            programEditor.saveFailed = 0;
-        }
-        return result;
-    }
-    case messageMouseMove:
-    case messageLeftButtonDown:
-    case messageLeftButtonUp:
-    case messageRightButtonDown:
-    case messageMouseWheel:
-        return handleMouse(programEditor, window, message, wParam, lParam);
-    case messageClose:
-        destroyEditorWindow(window);
-        return 0;
-    case messageDestroy:
-        postQuitMessage(0);
-        return 0;
-    default:
-        return defaultWindowProcedure(window, message, wParam, lParam);
-    }
 }

@@ -2,6 +2,7 @@
 // the save at exit must still keep the edits somewhere and say where.
 #include "core/editor.h"
 #include "platform/headless/headless.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,19 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string printed; // what the run printed
+
+void collectLine(const std::string& line) {
+    printed += line + "\n";
+}
 
 std::vector<char> bytesOf(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -25,7 +33,7 @@ std::vector<char> bytesOf(const fs::path& path) {
 struct Loss {
     const char* name;
     std::function<void(const fs::path& folder)> happen; // what becomes of the map while the editor runs
-    bool saved;                                         // saveMapAtExit succeeds
+    bool saved;                                         // the map is written where it was
     const char* editsIn;                                // where the edited map ends up, below the work folder
 };
 
@@ -55,29 +63,27 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         const std::vector<char> before = bytesOf(folder / "forest.map");
         ::setenv("TMPDIR", (work / "tmp").c_str(), 1); // where a recovery file goes
 
-        // The program's own steps: start-up and the first paint, then the loss, then the keys and the save.
+        // The program's own run, with the loss between its start-up, which has read the map, and the rest.
         headlessReset();
-        Editor& editor = programEditor;
-        editor = Editor{};
+        const auto editor = std::make_unique<Editor>();
         const std::string sheet = (folder / "forest.dib").string();
         const std::string description = (folder / "forest.til").string();
         const std::string map = (folder / "forest.map").string();
         const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        ASSERT_TRUE(startEditor(editor, 4, argv, error)) << error;
-        Window* window = createEditorWindow("mapedit", map, editor.clientWidth, editor.clientHeight);
-        ASSERT_NE(window, nullptr);
-        showEditorWindow(window);
+        ASSERT_TRUE(startEditor(*editor, 4, argv, error)) << error;
         loss.happen(folder);
-        headlessQueueKey(HeadlessKey{keyRight, true, false, false});  // brush 1
-        headlessQueueKey(HeadlessKey{keySpace, false, false, false}); // painted on cell (0, 0)
-        runMessageLoop(window);
-        const bool saved = saveMapAtExit(editor, error);
+        headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 1
+        headlessQueueKey(HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
+        printed.clear();
+        const int status = runStartedEditor(*editor, collectLine);
 
-        EXPECT_EQ(saved, loss.saved) << error;
-        if (!loss.saved) {
-            EXPECT_EQ(error,
-                      "error: cannot open " + map + "!\nedits saved to " + (work / loss.editsIn).string());
+        EXPECT_EQ(status, loss.saved ? 0 : 1) << printed;
+        if (loss.saved) {
+            EXPECT_EQ(printed, "");
+        } else {
+            EXPECT_EQ(printed, "error: cannot open " + map + "!\nedits saved to " +
+                                   (work / loss.editsIn).string() + "\n");
         }
         std::vector<char> expected = before;
         expected[0] = 1;

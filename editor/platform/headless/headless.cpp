@@ -1,70 +1,67 @@
-// The window backend without a display: a canvas in memory, messages from a queue the caller fills.
+// The window backend without a display: a canvas in memory, events from a queue the caller fills.
 #include "platform/headless/headless.h"
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
-#include <utility>
 
 struct Window {
     Bitmap canvas;
     std::string title;
     std::string className;
     bool repaintPending = false;
-    bool destroyed = false;
-    int32_t defaultProcedureCalls = 0;
+    bool closed = false;
+    int32_t unhandledKeys = 0;
     int32_t paintCount = 0;
-    HeadlessKey held;        // the modifiers of the message being handled
     int32_t clientWidth = 0; // the client area, larger than the canvas once the user enlarges it
     int32_t clientHeight = 0;
 };
 
 namespace {
 
-constexpr uint32_t messageSystemKeyDown = 0x0104;
-
 enum class QueuedKind { key, close, mouse, resize };
 
-struct QueuedMessage {
+struct QueuedEvent {
     QueuedKind kind = QueuedKind::key;
     HeadlessKey key;
-    uint32_t message = 0; // a mouse message, its flags and window position; or the new client size
-    uintptr_t flags = 0;
-    int32_t x = 0;
-    int32_t y = 0;
+    MouseEvent mouse; // at a window position; for a resize, x and y are the new client size
 };
 
-// One window per process, as with the real backends; it stays readable after it is destroyed.
+// One window per process, as with the real backends; it stays readable after it is closed.
 Window theWindow;
 bool windowMade = false;
 bool failCreation = false;
-bool quitPosted = false;
-std::deque<QueuedMessage> queue;
+std::deque<QueuedEvent> queue;
 
-void dispatchKey(Window* window, const HeadlessKey& key) {
-    window->held = key;
+void paint(Window& window, const Editor& editor) {
+    window.repaintPending = false;
+    ++window.paintCount;
+    paintMapView(editor, window.canvas);
+}
+
+EditorResult dispatchKey(Window& window, Editor& editor, const HeadlessKey& key) {
     // Keys held with Alt, and F10, are system keys: the editor never sees them; Alt+F4 closes.
-    if (key.alt && key.virtualKey == keyF4) {
-        windowProcedure(window, messageClose, 0, 0);
-    } else if (key.alt || key.virtualKey == keyF10) {
-        defaultWindowProcedure(window, messageSystemKeyDown, static_cast<uintptr_t>(key.virtualKey), 1);
-    } else {
-        windowProcedure(window, messageKeyDown, static_cast<uintptr_t>(key.virtualKey), 1);
+    if (key.alt && key.key == functionKey(4)) {
+        EditorResult result;
+        result.close = true;
+        return result;
     }
-    window->held = HeadlessKey{};
+    if (key.alt || key.key == functionKey(10)) {
+        ++window.unhandledKeys;
+        return EditorResult{};
+    }
+    const EditorResult result = handleKeyDown(editor, KeyEvent{key.key, key.ctrl, key.shift});
+    if (!result.handled) {
+        ++window.unhandledKeys;
+    }
+    return result;
 }
 
 // Window positions become canvas positions through the scaling the window shows the canvas with.
-void dispatchMouse(Window* window, const QueuedMessage& message) {
+EditorResult dispatchMouse(const Window& window, Editor& editor, MouseEvent event) {
     const CanvasPlacement placement =
-        placeCanvas(window->clientWidth, window->clientHeight, window->canvas.width, window->canvas.height);
-    int32_t x = 0;
-    int32_t y = 0;
-    windowToCanvas(placement, message.x, message.y, x, y);
-    window->held.ctrl = (message.flags & mouseControl) != 0;
-    window->held.shift = (message.flags & mouseShift) != 0;
-    windowProcedure(window, message.message, message.flags, mousePosition(x, y));
-    window->held = HeadlessKey{};
+        placeCanvas(window.clientWidth, window.clientHeight, window.canvas.width, window.canvas.height);
+    windowToCanvas(placement, event.x, event.y, event.x, event.y);
+    return handleMouse(editor, event);
 }
 
 } // namespace
@@ -73,38 +70,34 @@ void headlessReset() {
     theWindow = Window{};
     windowMade = false;
     failCreation = false;
-    quitPosted = false;
     queue.clear();
 }
 
 void headlessQueueKey(const HeadlessKey& key) {
-    QueuedMessage message;
-    message.key = key;
-    queue.push_back(message);
+    QueuedEvent event;
+    event.key = key;
+    queue.push_back(event);
 }
 
 void headlessQueueClose() {
-    QueuedMessage message;
-    message.kind = QueuedKind::close;
-    queue.push_back(message);
+    QueuedEvent event;
+    event.kind = QueuedKind::close;
+    queue.push_back(event);
 }
 
-void headlessQueueMouse(uint32_t mouseMessage, uintptr_t flags, int32_t x, int32_t y) {
-    QueuedMessage message;
-    message.kind = QueuedKind::mouse;
-    message.message = mouseMessage;
-    message.flags = flags;
-    message.x = x;
-    message.y = y;
-    queue.push_back(message);
+void headlessQueueMouse(const MouseEvent& mouse) {
+    QueuedEvent event;
+    event.kind = QueuedKind::mouse;
+    event.mouse = mouse;
+    queue.push_back(event);
 }
 
 void headlessQueueResize(int32_t width, int32_t height) {
-    QueuedMessage message;
-    message.kind = QueuedKind::resize;
-    message.x = width;
-    message.y = height;
-    queue.push_back(message);
+    QueuedEvent event;
+    event.kind = QueuedKind::resize;
+    event.mouse.x = width;
+    event.mouse.y = height;
+    queue.push_back(event);
 }
 
 void headlessClientSize(const Window* window, int32_t& width, int32_t& height) {
@@ -129,20 +122,11 @@ const std::string& headlessTitle(const Window* window) {
 const std::string& headlessClassName(const Window* window) {
     return window->className;
 }
-bool headlessRepaintPending(const Window* window) {
-    return window->repaintPending;
-}
-int32_t headlessDefaultProcedureCalls(const Window* window) {
-    return window->defaultProcedureCalls;
+int32_t headlessUnhandledKeys(const Window* window) {
+    return window->unhandledKeys;
 }
 int32_t headlessPaintCount(const Window* window) {
     return window->paintCount;
-}
-
-void headlessSetModifiers(Window* window, bool ctrl, bool shift, bool alt) {
-    window->held.ctrl = ctrl;
-    window->held.shift = shift;
-    window->held.alt = alt;
 }
 
 Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
@@ -159,87 +143,53 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     theWindow.clientWidth = clientWidth;
     theWindow.clientHeight = clientHeight;
     windowMade = true;
-    quitPosted = false;
     return &theWindow;
 }
 
-void showEditorWindow(Window* window) {
-    window->repaintPending = false;
-    windowProcedure(window, messagePaint, 0, 0);
+void showEditorWindow(Window* window, const Editor& editor) {
+    paint(*window, editor);
 }
 
-void runMessageLoop(Window* window) {
-    bool closeSent = false;
-    while (!quitPosted) {
-        // Repaint requests are merged and painted before the next message is taken.
-        if (window->repaintPending && !window->destroyed) {
-            window->repaintPending = false;
-            windowProcedure(window, messagePaint, 0, 0);
+bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
+    while (!window->closed) {
+        // Repaints are merged and painted before the next event is taken.
+        if (window->repaintPending) {
+            paint(*window, editor);
             continue;
         }
         if (queue.empty()) {
-            // Input has run out: the user closes the window. Should that not end the loop, stop anyway.
-            if (closeSent) {
-                break;
-            }
-            closeSent = true;
-            windowProcedure(window, messageClose, 0, 0);
-            continue;
+            window->closed = true; // input has run out: the user closes the window
+            break;
         }
-        const QueuedMessage message = queue.front();
+        const QueuedEvent event = queue.front();
         queue.pop_front();
-        switch (message.kind) {
+        EditorResult result;
+        switch (event.kind) {
         case QueuedKind::close:
-            windowProcedure(window, messageClose, 0, 0);
+            result.close = true;
             break;
         case QueuedKind::key:
-            dispatchKey(window, message.key);
+            result = dispatchKey(*window, editor, event.key);
             break;
         case QueuedKind::mouse:
-            dispatchMouse(window, message);
+            result = dispatchMouse(*window, editor, event.mouse);
             break;
         case QueuedKind::resize:
             // Never smaller than the canvas, as the real window refuses to be.
-            window->clientWidth = std::max(message.x, window->canvas.width);
-            window->clientHeight = std::max(message.y, window->canvas.height);
+            window->clientWidth = std::max(event.mouse.x, window->canvas.width);
+            window->clientHeight = std::max(event.mouse.y, window->canvas.height);
             break;
         }
+        if (result.close) {
+            window->closed = true;
+            break;
+        }
+        window->repaintPending = window->repaintPending || result.repaint;
+        if (result.message != EditorMessage::none) {
+            message = result.message;
+            return true;
+        }
     }
-    quitPosted = false;
-}
-
-int16_t getKeyState(Window* window, int32_t virtualKey) {
-    const bool down = (virtualKey == keyControl && window->held.ctrl) ||
-                      (virtualKey == keyShift && window->held.shift) ||
-                      (virtualKey == keyMenu && window->held.alt);
-    return down ? static_cast<int16_t>(0x8000 - 0x10000) : int16_t{0};
-}
-
-void invalidateWindow(Window* window) {
-    window->repaintPending = true;
-}
-
-intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t, intptr_t) {
-    ++window->defaultProcedureCalls;
-    if (message == messageClose) {
-        destroyEditorWindow(window);
-    }
-    return 0;
-}
-
-void destroyEditorWindow(Window* window) {
-    window->destroyed = true;
     window->repaintPending = false;
-    windowProcedure(window, messageDestroy, 0, 0);
+    return false;
 }
-
-void postQuitMessage(int32_t) {
-    quitPosted = true;
-}
-
-Bitmap& beginPaint(Window* window) {
-    ++window->paintCount;
-    return window->canvas;
-}
-
-void endPaint(Window*) {}

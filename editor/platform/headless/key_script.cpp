@@ -10,17 +10,20 @@
 
 namespace {
 
+// The key names of a script, the one table from names to the editor's keys; letters, digits and F1 to
+// F12 are read by their shape.
 struct NamedKey {
     const char* name;
-    int32_t virtualKey;
+    Key key;
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"left", keyLeft},     {"right", keyRight},   {"up", keyUp},          {"down", keyDown},
-    {"home", keyHome},     {"end", keyEnd},       {"pageup", keyPrior},   {"pagedown", keyNext},
-    {"enter", keyReturn},  {"return", keyReturn}, {"space", keySpace},    {"escape", keyEscape},
-    {"esc", keyEscape},    {"tab", keyTab},       {"backspace", keyBack}, {"insert", keyInsert},
-    {"delete", keyDelete},
+    {"left", Key::left},     {"right", Key::right},       {"up", Key::up},
+    {"down", Key::down},     {"home", Key::home},         {"end", Key::end},
+    {"pageup", Key::pageUp}, {"pagedown", Key::pageDown}, {"enter", Key::enter},
+    {"return", Key::enter},  {"space", Key::space},       {"escape", Key::escape},
+    {"esc", Key::escape},    {"tab", Key::tab},           {"backspace", Key::backspace},
+    {"insert", Key::insert}, {"delete", Key::deleteKey},
 };
 
 std::string lowered(std::string_view text) {
@@ -30,23 +33,27 @@ std::string lowered(std::string_view text) {
     return result;
 }
 
-bool keyFromName(std::string_view name, int32_t& virtualKey) {
+bool keyFromName(std::string_view name, Key& key) {
     const std::string lower = lowered(name);
-    for (const NamedKey& key : namedKeys) {
-        if (lower == key.name) {
-            virtualKey = key.virtualKey;
+    for (const NamedKey& named : namedKeys) {
+        if (lower == named.name) {
+            key = named.key;
             return true;
         }
     }
-    if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0]))) {
-        virtualKey = std::toupper(static_cast<unsigned char>(lower[0])); // letters by their upper-case code
+    if (lower.size() == 1 && std::isdigit(static_cast<unsigned char>(lower[0]))) {
+        key = digitKey(lower[0] - '0');
+        return true;
+    }
+    if (lower.size() == 1 && std::isalpha(static_cast<unsigned char>(lower[0]))) {
+        key = letterKey(static_cast<char>(std::toupper(static_cast<unsigned char>(lower[0]))));
         return true;
     }
     if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f' &&
         std::all_of(lower.begin() + 1, lower.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         const int number = std::stoi(lower.substr(1));
         if (number >= 1 && number <= 12) {
-            virtualKey = keyF1 + number - 1;
+            key = functionKey(number);
             return true;
         }
     }
@@ -86,7 +93,7 @@ KeyLine parseKeyLine(const std::string& line, HeadlessKey& key) {
         }
         text.remove_prefix(plus + 1);
     }
-    return keyFromName(text, key.virtualKey) ? KeyLine::key : KeyLine::unknown;
+    return keyFromName(text, key.key) ? KeyLine::key : KeyLine::unknown;
 }
 
 namespace {
@@ -165,7 +172,7 @@ KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
             }
         }
         parsed.action = action.action;
-        parsed.key.virtualKey = 0;
+        parsed.key.key = Key::none;
         const bool fits = action.action != ScriptAction::wheel || (parsed.numbers[0] >= -32768 / wheelNotch &&
                                                                    parsed.numbers[0] <= 32767 / wheelNotch);
         const bool sized =
@@ -176,27 +183,38 @@ KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
 }
 
 void headlessQueueScriptLine(const ScriptLine& parsed) {
-    const uintptr_t modifiers = (parsed.key.shift ? mouseShift : 0u) | (parsed.key.ctrl ? mouseControl : 0u);
     const int32_t* n = parsed.numbers;
+    // A mouse event at a window position with the line's modifiers held.
+    const auto mouse = [&](MouseAction action, int32_t x, int32_t y, bool leftHeld) {
+        MouseEvent event;
+        event.action = action;
+        event.x = x;
+        event.y = y;
+        event.leftHeld = leftHeld;
+        event.shift = parsed.key.shift;
+        event.ctrl = parsed.key.ctrl;
+        return event;
+    };
     switch (parsed.action) {
     case ScriptAction::key:
         headlessQueueKey(parsed.key);
         break;
     case ScriptAction::click:
-        headlessQueueMouse(messageLeftButtonDown, modifiers | mouseLeftButton, n[0], n[1]);
-        headlessQueueMouse(messageLeftButtonUp, modifiers, n[0], n[1]);
+        headlessQueueMouse(mouse(MouseAction::leftDown, n[0], n[1], true));
+        headlessQueueMouse(mouse(MouseAction::leftUp, n[0], n[1], false));
         break;
     case ScriptAction::rightClick:
-        headlessQueueMouse(messageRightButtonDown, modifiers | mouseRightButton, n[0], n[1]);
+        headlessQueueMouse(mouse(MouseAction::rightDown, n[0], n[1], false));
         break;
     case ScriptAction::drag:
-        headlessQueueMouse(messageLeftButtonDown, modifiers | mouseLeftButton, n[0], n[1]);
-        headlessQueueMouse(messageMouseMove, modifiers | mouseLeftButton, n[2], n[3]);
-        headlessQueueMouse(messageLeftButtonUp, modifiers, n[2], n[3]);
+        headlessQueueMouse(mouse(MouseAction::leftDown, n[0], n[1], true));
+        headlessQueueMouse(mouse(MouseAction::move, n[2], n[3], true));
+        headlessQueueMouse(mouse(MouseAction::leftUp, n[2], n[3], false));
         break;
     case ScriptAction::wheel: {
-        const auto delta = static_cast<uint16_t>(static_cast<int16_t>(n[0] * wheelNotch));
-        headlessQueueMouse(messageMouseWheel, modifiers | uintptr_t{delta} << 16, 0, 0);
+        MouseEvent event = mouse(MouseAction::wheel, 0, 0, false);
+        event.wheelDelta = n[0] * wheelNotch;
+        headlessQueueMouse(event);
         break;
     }
     case ScriptAction::resize:

@@ -1,6 +1,7 @@
 // The editor window on SDL2: the canvas shown in the window at the largest whole scale that fits, SDL key
-// and mouse events turned into our messages, mouse positions mapped back to the canvas.
-#include "platform/platform.h"
+// and mouse events turned into the editor's own events at this edge, mouse positions mapped back to the
+// canvas.
+#include "platform/window.h"
 
 #include <SDL.h>
 
@@ -11,17 +12,14 @@
 
 struct Window {
     SDL_Window* window = nullptr;
-    Bitmap canvas;                  // the client area as the last paint left it
-    bool repaintPending = false;    // a repaint was asked for and not yet painted
-    bool destroyed = false;         // the editor has destroyed the window; it is only hidden until exit
-    uint16_t modifiers = KMOD_NONE; // SDL's modifier state at the key message being handled
-    bool keyHeld[256] = {};         // our key codes held down, as of the message being handled
+    Bitmap canvas;               // the client area as the last paint left it
+    bool repaintPending = false; // a repaint was asked for and not yet painted
+    bool closed = false;         // the window has closed; it is only hidden until exit
 };
 
 namespace {
 
 Window theWindow;          // one window per process
-bool quitPosted = false;   // postQuitMessage was called
 bool cleanupArmed = false; // SDL is freed at exit, after the map has been saved
 
 // Where the canvas stands in the window as it is now.
@@ -83,170 +81,173 @@ void present(Window& window) {
     SDL_UpdateWindowSurface(window.window);
 }
 
-void paint(Window& window) {
+void paint(Window& window, const Editor& editor) {
     window.repaintPending = false;
-    windowProcedure(&window, messagePaint, 0, 0);
+    paintMapView(editor, window.canvas);
+    present(window);
 }
 
-// Our key code for an SDL key, 0 for a key the editor has no code for. The keypad's keys follow Num Lock
-// as on Windows: digits while it is on, the navigation keys printed on them while it is off.
-int32_t virtualKeyOf(SDL_Keycode key, uint16_t modifiers) {
-    if (key >= SDLK_a && key <= SDLK_z) {
-        return 'A' + (key - SDLK_a);
+// The one table from SDL's keys to the editor's. Keypad entries count only with Num Lock off, as the
+// keys printed on them; with it on, the keypad's digits are keys the editor has no use for.
+struct SdlKey {
+    SDL_Keycode sdlKey;
+    Key key;
+    bool keypad;
+};
+
+constexpr SdlKey sdlKeys[] = {
+    {SDLK_RETURN, Key::enter, false},
+    {SDLK_KP_ENTER, Key::enter, false},
+    {SDLK_SPACE, Key::space, false},
+    {SDLK_PAGEUP, Key::pageUp, false},
+    {SDLK_PAGEDOWN, Key::pageDown, false},
+    {SDLK_END, Key::end, false},
+    {SDLK_HOME, Key::home, false},
+    {SDLK_LEFT, Key::left, false},
+    {SDLK_UP, Key::up, false},
+    {SDLK_RIGHT, Key::right, false},
+    {SDLK_DOWN, Key::down, false},
+    {SDLK_ESCAPE, Key::escape, false},
+    {SDLK_TAB, Key::tab, false},
+    {SDLK_BACKSPACE, Key::backspace, false},
+    {SDLK_INSERT, Key::insert, false},
+    {SDLK_DELETE, Key::deleteKey, false},
+    {SDLK_KP_0, Key::insert, true},
+    {SDLK_KP_1, Key::end, true},
+    {SDLK_KP_2, Key::down, true},
+    {SDLK_KP_3, Key::pageDown, true},
+    {SDLK_KP_4, Key::left, true},
+    {SDLK_KP_6, Key::right, true},
+    {SDLK_KP_7, Key::home, true},
+    {SDLK_KP_8, Key::up, true},
+    {SDLK_KP_9, Key::pageUp, true},
+    {SDLK_KP_PERIOD, Key::deleteKey, true},
+};
+
+// The editor's key for an SDL key; none for a key it has no name for. Letters, digits and F1 to F12 run
+// in order in both.
+Key keyOf(SDL_Keycode sdlKey, uint16_t modifiers) {
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) {
+        return letterKey(static_cast<char>('A' + (sdlKey - SDLK_a)));
     }
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return '0' + (key - SDLK_0);
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) {
+        return digitKey(sdlKey - SDLK_0);
     }
-    if (key >= SDLK_F1 && key <= SDLK_F12) {
-        return keyF1 + (key - SDLK_F1);
+    if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) {
+        return functionKey(1 + (sdlKey - SDLK_F1));
     }
     const bool numLock = (modifiers & KMOD_NUM) != 0;
-    struct KeypadKey {
-        SDL_Keycode key;
-        int32_t withNumLock;
-        int32_t withoutNumLock;
-    };
-    static const KeypadKey keypad[] = {
-        {SDLK_KP_0, 0x60, keyInsert}, {SDLK_KP_1, 0x61, keyEnd},         {SDLK_KP_2, 0x62, keyDown},
-        {SDLK_KP_3, 0x63, keyNext},   {SDLK_KP_4, 0x64, keyLeft},        {SDLK_KP_5, 0x65, 0x0C},
-        {SDLK_KP_6, 0x66, keyRight},  {SDLK_KP_7, 0x67, keyHome},        {SDLK_KP_8, 0x68, keyUp},
-        {SDLK_KP_9, 0x69, keyPrior},  {SDLK_KP_PERIOD, 0x6E, keyDelete},
-    };
-    for (const KeypadKey& entry : keypad) {
-        if (entry.key == key) {
-            return numLock ? entry.withNumLock : entry.withoutNumLock;
+    for (const SdlKey& entry : sdlKeys) {
+        if (entry.sdlKey == sdlKey && !(entry.keypad && numLock)) {
+            return entry.key;
         }
     }
-    struct NamedKey {
-        SDL_Keycode key;
-        int32_t virtualKey;
-    };
-    static const NamedKey named[] = {
-        {SDLK_BACKSPACE, keyBack},  {SDLK_TAB, keyTab},       {SDLK_RETURN, keyReturn},
-        {SDLK_KP_ENTER, keyReturn}, {SDLK_LSHIFT, keyShift},  {SDLK_RSHIFT, keyShift},
-        {SDLK_LCTRL, keyControl},   {SDLK_RCTRL, keyControl}, {SDLK_LALT, keyMenu},
-        {SDLK_RALT, keyMenu},       {SDLK_ESCAPE, keyEscape}, {SDLK_SPACE, keySpace},
-        {SDLK_PAGEUP, keyPrior},    {SDLK_PAGEDOWN, keyNext}, {SDLK_END, keyEnd},
-        {SDLK_HOME, keyHome},       {SDLK_LEFT, keyLeft},     {SDLK_UP, keyUp},
-        {SDLK_RIGHT, keyRight},     {SDLK_DOWN, keyDown},     {SDLK_INSERT, keyInsert},
-        {SDLK_DELETE, keyDelete},   {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B},
-        {SDLK_KP_MINUS, 0x6D},      {SDLK_KP_DIVIDE, 0x6F},
-    };
-    for (const NamedKey& entry : named) {
-        if (entry.key == key) {
-            return entry.virtualKey;
-        }
-    }
-    return 0;
+    return Key::none;
 }
 
-void handleKey(Window& window, const SDL_KeyboardEvent& event) {
-    window.modifiers = event.keysym.mod;
-    const int32_t virtualKey = virtualKeyOf(event.keysym.sym, event.keysym.mod);
-    if (virtualKey == 0) {
-        return;
-    }
-    const bool down = event.type == SDL_KEYDOWN;
-    window.keyHeld[virtualKey] = down;
-    if (!down) {
-        return;
-    }
+EditorResult handleKey(Editor& editor, const SDL_KeyboardEvent& event) {
+    const uint16_t modifiers = event.keysym.mod;
     // Keys held with Alt, and F10, are system keys: the editor never sees them; Alt+F4 closes the window.
-    const bool altHeld = (event.keysym.mod & KMOD_ALT) != 0;
-    if (altHeld || virtualKey == keyMenu || virtualKey == keyF10) {
-        if (altHeld && virtualKey == keyF4) {
-            windowProcedure(&window, messageClose, 0, 0);
-        }
-        return;
+    const bool altHeld = (modifiers & KMOD_ALT) != 0;
+    const Key key = keyOf(event.keysym.sym, modifiers);
+    if (altHeld || key == functionKey(10)) {
+        EditorResult result;
+        result.close = altHeld && key == functionKey(4);
+        return result;
     }
-    // Key data as the platform packs it: repeat count 1, the scan code, bit 30 set for an auto-repeat.
-    const uint32_t keyData = 1u | (static_cast<uint32_t>(event.keysym.scancode) & 0xFFu) << 16 |
-                             (event.repeat != 0 ? 1u << 30 : 0u);
-    windowProcedure(&window, messageKeyDown, static_cast<uintptr_t>(virtualKey),
-                    static_cast<intptr_t>(keyData));
+    if (key == Key::none) {
+        return EditorResult{};
+    }
+    // Every press counts, auto-repeats included, with the modifiers held at it.
+    return handleKeyDown(editor, KeyEvent{key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_SHIFT) != 0});
 }
 
-// The mouse flags of wParam: the buttons held and Shift and Ctrl.
-uintptr_t mouseFlags(uint32_t buttons) {
+// A mouse event at a window position, with the canvas position under it and the modifiers held.
+MouseEvent mouseEvent(const Window& window, MouseAction action, int32_t x, int32_t y, uint32_t buttons) {
     const SDL_Keymod modifiers = SDL_GetModState();
-    return ((buttons & SDL_BUTTON_LMASK) != 0 ? mouseLeftButton : 0u) |
-           ((buttons & SDL_BUTTON_RMASK) != 0 ? mouseRightButton : 0u) |
-           ((modifiers & KMOD_SHIFT) != 0 ? mouseShift : 0u) |
-           ((modifiers & KMOD_CTRL) != 0 ? mouseControl : 0u);
+    MouseEvent event;
+    event.action = action;
+    windowToCanvas(placementOf(window), x, y, event.x, event.y);
+    event.leftHeld = (buttons & SDL_BUTTON_LMASK) != 0;
+    event.shift = (modifiers & KMOD_SHIFT) != 0;
+    event.ctrl = (modifiers & KMOD_CTRL) != 0;
+    return event;
 }
 
-// A mouse message at a window position, sent with the canvas position under it.
-void sendMouse(Window& window, uint32_t message, uintptr_t flags, int32_t x, int32_t y) {
-    int32_t canvasX = 0;
-    int32_t canvasY = 0;
-    windowToCanvas(placementOf(window), x, y, canvasX, canvasY);
-    windowProcedure(&window, message, flags, mousePosition(canvasX, canvasY));
-}
-
-void handleMouse(Window& window, const SDL_Event& event) {
-    if (window.destroyed) {
-        return;
-    }
+EditorResult handleMouse(const Window& window, Editor& editor, const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const SDL_MouseButtonEvent& button = event.button;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        const uintptr_t flags = mouseFlags(SDL_GetMouseState(nullptr, nullptr));
+        const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
         if (button.button == SDL_BUTTON_LEFT) {
-            sendMouse(window, down ? messageLeftButtonDown : messageLeftButtonUp, flags, button.x, button.y);
-        } else if (button.button == SDL_BUTTON_RIGHT && down) {
-            sendMouse(window, messageRightButtonDown, flags, button.x, button.y);
+            const MouseAction action = down ? MouseAction::leftDown : MouseAction::leftUp;
+            return handleMouse(editor, mouseEvent(window, action, button.x, button.y, buttons));
+        }
+        if (button.button == SDL_BUTTON_RIGHT && down) {
+            return handleMouse(editor,
+                               mouseEvent(window, MouseAction::rightDown, button.x, button.y, buttons));
         }
         break;
     }
     case SDL_MOUSEMOTION:
-        sendMouse(window, messageMouseMove, mouseFlags(event.motion.state), event.motion.x, event.motion.y);
-        break;
+        return handleMouse(editor, mouseEvent(window, MouseAction::move, event.motion.x, event.motion.y,
+                                              event.motion.state));
     case SDL_MOUSEWHEEL: {
-        // 120 a notch, positive away from the user, whichever way the system turns the wheel's numbers.
+        // wheelNotch a notch, positive away from the user, whichever way the system turns the wheel's
+        // numbers.
         const float notches =
             event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
         const long delta = std::clamp(std::lround(notches * wheelNotch), -32768L, 32767L);
         if (delta != 0) {
-            const auto high = static_cast<uint16_t>(static_cast<int16_t>(delta));
-            windowProcedure(&window, messageMouseWheel,
-                            mouseFlags(SDL_GetMouseState(nullptr, nullptr)) | uintptr_t{high} << 16, 0);
+            MouseEvent wheel =
+                mouseEvent(window, MouseAction::wheel, 0, 0, SDL_GetMouseState(nullptr, nullptr));
+            wheel.wheelDelta = static_cast<int32_t>(delta);
+            return handleMouse(editor, wheel);
         }
         break;
     }
     default:
         break;
     }
+    return EditorResult{};
 }
 
-void handleEvent(Window& window, const SDL_Event& event) {
+EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event) {
+    EditorResult result;
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
-        handleMouse(window, event);
-        break;
+        return handleMouse(window, editor, event);
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        handleKey(window, event.key);
-        break;
+        return handleKey(editor, event.key);
     case SDL_QUIT:
-        windowProcedure(&window, messageClose, 0, 0);
+        result.close = true;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            windowProcedure(&window, messageClose, 0, 0);
+            result.close = true;
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            window.repaintPending = true; // a covered part came back into view
-        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window.destroyed) {
+            result.repaint = true; // a covered part came back into view
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             present(window); // the canvas is unchanged, only shown at another scale
         }
         break;
     default:
         break;
     }
+    return result;
+}
+
+// Close: hidden now, freed at exit. Freeing the window while the loop may still wait for events can make
+// X report a window that no longer exists and end the process before the map is saved.
+void closeWindow(Window& window) {
+    window.closed = true;
+    window.repaintPending = false;
+    SDL_HideWindow(window.window);
 }
 
 // Frees SDL at exit, once the loop has ended and the map has been saved; no event is waited for after the
@@ -319,78 +320,32 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     return &theWindow;
 }
 
-void showEditorWindow(Window* window) {
+void showEditorWindow(Window* window, const Editor& editor) {
     SDL_ShowWindow(window->window);
-    paint(*window);
+    paint(*window, editor);
 }
 
-void runMessageLoop(Window* window) {
-    while (!quitPosted) {
-        if (window->repaintPending && !window->destroyed) {
-            paint(*window);
-            continue; // the paint may have posted the quit message
+bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
+    while (!window->closed) {
+        if (window->repaintPending) {
+            paint(*window, editor);
+            continue;
         }
-        // A bounded wait: the loop never sleeps on the X connection for long, and never after the destroy.
+        // A bounded wait: the loop never sleeps on the X connection for long.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100) != 0) {
-            handleEvent(*window, event);
+        if (SDL_WaitEventTimeout(&event, 100) == 0) {
+            continue;
+        }
+        const EditorResult result = handleEvent(*window, editor, event);
+        if (result.close) {
+            closeWindow(*window);
+            break;
+        }
+        window->repaintPending = window->repaintPending || result.repaint;
+        if (result.message != EditorMessage::none) {
+            message = result.message;
+            return true;
         }
     }
-}
-
-int16_t getKeyState(Window* window, int32_t virtualKey) {
-    constexpr int16_t held = INT16_MIN; // bit 15
-    switch (virtualKey) {
-    case keyShift:
-        return (window->modifiers & KMOD_SHIFT) != 0 ? held : int16_t{0};
-    case keyControl:
-        return (window->modifiers & KMOD_CTRL) != 0 ? held : int16_t{0};
-    case keyMenu:
-        return (window->modifiers & KMOD_ALT) != 0 ? held : int16_t{0};
-    default:
-        return virtualKey >= 0 && virtualKey < 256 && window->keyHeld[virtualKey] ? held : int16_t{0};
-    }
-}
-
-void invalidateWindow(Window* window) {
-    window->repaintPending = true;
-}
-
-intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t, intptr_t) {
-    switch (message) {
-    case messageClose:
-        destroyEditorWindow(window);
-        break;
-    case messagePaint:
-        window->repaintPending = false; // the area counts as painted
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-void destroyEditorWindow(Window* window) {
-    if (window->destroyed) {
-        return;
-    }
-    window->destroyed = true;
-    window->repaintPending = false;
-    windowProcedure(window, messageDestroy, 0, 0);
-    // Hidden now, freed at exit: freeing it while the loop may still wait for events can make X report
-    // a window that no longer exists and end the process before the map is saved.
-    SDL_HideWindow(window->window);
-}
-
-void postQuitMessage(int32_t) {
-    quitPosted = true;
-}
-
-Bitmap& beginPaint(Window* window) {
-    return window->canvas;
-}
-
-void endPaint(Window* window) {
-    window->repaintPending = false;
-    present(*window);
+    return false;
 }

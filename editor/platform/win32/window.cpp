@@ -1,6 +1,8 @@
 // mapedit's window on Windows: a USER window whose client area shows the editor's canvas through GDI, at
-// the largest whole scale that fits; mouse positions are mapped back to the canvas.
-#include "platform/platform.h"
+// the largest whole scale that fits. Key and mouse messages become the editor's own events at this edge;
+// what the editor does not take goes to the default window procedure, which also handles the system keys
+// (Alt combinations, F10) and closes the window on Alt+F4.
+#include "platform/window.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -8,14 +10,17 @@
 #endif
 #include <windows.h>
 
-// Our window record: the system's window, the canvas kept between paints and the paint under way.
+// Our window record: the system's window, the canvas kept between paints, the editor it shows while the
+// loop runs, and a message the editor left for the program to show.
 struct Window {
     HWND handle = nullptr;
     Bitmap canvas;
     BITMAPINFO canvasFormat{}; // the canvas as a top-down 32-bit DIB
     POINT smallestSize{};      // the outer size whose client area is the canvas: the window is never smaller
-    PAINTSTRUCT paint{};
-    HDC paintContext = nullptr;
+    const Editor* shown = nullptr; // what paints show, from the first paint on
+    Editor* editor = nullptr;      // what events change, while runEditorWindow runs
+    bool closed = false;
+    EditorMessage pendingMessage = EditorMessage::none;
 };
 
 namespace {
@@ -23,22 +28,11 @@ namespace {
 // The one editor window of the process.
 Window editorWindow;
 
-// The flags of a mouse message's wParam that the editor knows; their values are the system's own.
-constexpr WPARAM mouseFlagBits = mouseLeftButton | mouseRightButton | mouseShift | mouseControl;
-
 // Where the canvas stands in the client area as it is now.
 CanvasPlacement placementOf(const Window& window) {
     RECT client{};
     GetClientRect(window.handle, &client);
     return placeCanvas(client.right, client.bottom, window.canvas.width, window.canvas.height);
-}
-
-// A mouse message's lParam for the canvas position under client position (x, y).
-LPARAM canvasPosition(const Window& window, int32_t x, int32_t y) {
-    int32_t canvasX = 0;
-    int32_t canvasY = 0;
-    windowToCanvas(placementOf(window), x, y, canvasX, canvasY);
-    return mousePosition(canvasX, canvasY);
 }
 
 int32_t lowWord(LPARAM value) {
@@ -48,14 +42,97 @@ int32_t highWord(LPARAM value) {
     return static_cast<int16_t>(static_cast<uint32_t>(value) >> 16 & 0xFFFFu);
 }
 
-// The window procedure of our class. Our message numbers are the system's own, so every message goes
-// through to the editor; mouse positions are turned into canvas positions on the way.
+// The one table from virtual-key codes to the editor's keys; letters, digits and F1 to F12 run in order
+// in both. The keypad's keys arrive as the keys printed on them while Num Lock is off.
+struct VirtualKey {
+    WPARAM code;
+    Key key;
+};
+
+constexpr VirtualKey virtualKeys[] = {
+    {VK_RETURN, Key::enter},   {VK_SPACE, Key::space},   {VK_PRIOR, Key::pageUp},
+    {VK_NEXT, Key::pageDown},  {VK_END, Key::end},       {VK_HOME, Key::home},
+    {VK_LEFT, Key::left},      {VK_UP, Key::up},         {VK_RIGHT, Key::right},
+    {VK_DOWN, Key::down},      {VK_ESCAPE, Key::escape}, {VK_TAB, Key::tab},
+    {VK_BACK, Key::backspace}, {VK_INSERT, Key::insert}, {VK_DELETE, Key::deleteKey},
+};
+
+Key keyOf(WPARAM code) {
+    if (code >= 'A' && code <= 'Z') {
+        return letterKey(static_cast<char>(code));
+    }
+    if (code >= '0' && code <= '9') {
+        return digitKey(static_cast<int32_t>(code - '0'));
+    }
+    if (code >= VK_F1 && code <= VK_F12) {
+        return functionKey(static_cast<int32_t>(code - VK_F1) + 1);
+    }
+    for (const VirtualKey& entry : virtualKeys) {
+        if (entry.code == code) {
+            return entry.key;
+        }
+    }
+    return Key::none;
+}
+
+// A mouse event at client position (x, y): the canvas position under it, the buttons and modifiers that
+// the message's wParam holds.
+MouseEvent mouseEvent(const Window& window, MouseAction action, WPARAM flags, int32_t x, int32_t y) {
+    MouseEvent event;
+    event.action = action;
+    windowToCanvas(placementOf(window), x, y, event.x, event.y);
+    event.leftHeld = (flags & MK_LBUTTON) != 0;
+    event.shift = (flags & MK_SHIFT) != 0;
+    event.ctrl = (flags & MK_CONTROL) != 0;
+    return event;
+}
+
+// The editor's result carried out: the repaint asked for, the window closed, the message kept for the loop.
+void apply(Window& window, const EditorResult& result) {
+    if (result.repaint) {
+        InvalidateRect(window.handle, nullptr, FALSE);
+    }
+    if (result.message != EditorMessage::none) {
+        window.pendingMessage = result.message;
+    }
+    if (result.close) {
+        PostMessageA(window.handle, WM_CLOSE, 0, 0);
+    }
+}
+
+// Present the whole canvas, each pixel a square of whole pixels, the rest of the client area black; the
+// paint context clips it all to the part that needs painting.
+void present(Window& window, HDC context) {
+    const Bitmap& canvas = window.canvas;
+    if (context == nullptr || canvas.pixels.empty()) {
+        return;
+    }
+    const CanvasPlacement placement = placementOf(window);
+    const int32_t width = canvas.width * placement.scale;
+    const int32_t height = canvas.height * placement.scale;
+    if (placement.scale == 1) {
+        SetDIBitsToDevice(context, placement.left, placement.top, static_cast<DWORD>(canvas.width),
+                          static_cast<DWORD>(canvas.height), 0, 0, 0, static_cast<UINT>(canvas.height),
+                          canvas.pixels.data(), &window.canvasFormat, DIB_RGB_COLORS);
+    } else {
+        SetStretchBltMode(context, COLORONCOLOR); // repeat pixels, never blend them
+        StretchDIBits(context, placement.left, placement.top, width, height, 0, 0, canvas.width,
+                      canvas.height, canvas.pixels.data(), &window.canvasFormat, DIB_RGB_COLORS, SRCCOPY);
+    }
+    RECT client{};
+    GetClientRect(window.handle, &client);
+    ExcludeClipRect(context, placement.left, placement.top, placement.left + width, placement.top + height);
+    FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// The window procedure of our class.
 LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window& window = editorWindow;
     // CreateWindowExA sends its first messages before it has returned the handle.
     if (window.handle == nullptr) {
         window.handle = handle;
     }
+    Editor* editor = window.editor;
     switch (message) {
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = window.smallestSize;
@@ -64,31 +141,70 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
         // The canvas moves and scales with the client area: show all of it again.
         InvalidateRect(handle, nullptr, FALSE);
         break;
-    case WM_LBUTTONDOWN:
-        SetCapture(handle); // a drag goes on outside the window until the button is released
-        [[fallthrough]];
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_MOUSEMOVE:
-        wParam &= mouseFlagBits;
-        lParam = canvasPosition(window, lowWord(lParam), highWord(lParam));
-        break;
-    case WM_MOUSEWHEEL: {
-        // The wheel's position comes in screen coordinates; its movement stays in the high word.
-        POINT point{lowWord(lParam), highWord(lParam)};
-        ScreenToClient(handle, &point);
-        wParam &= ~WPARAM{0xFFFF} | mouseFlagBits;
-        lParam = canvasPosition(window, point.x, point.y);
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC context = BeginPaint(handle, &paint);
+        if (window.shown != nullptr) {
+            paintMapView(*window.shown, window.canvas);
+        }
+        present(window, context);
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        const Key key = keyOf(wParam);
+        if (editor != nullptr && key != Key::none) {
+            const KeyEvent event{key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
+            const EditorResult result = handleKeyDown(*editor, event);
+            apply(window, result);
+            if (result.handled) {
+                return 0;
+            }
+        }
         break;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_MOUSEMOVE: {
+        if (message == WM_LBUTTONDOWN) {
+            SetCapture(handle); // a drag goes on outside the window until the button is released
+        }
+        const MouseAction action = message == WM_LBUTTONDOWN   ? MouseAction::leftDown
+                                   : message == WM_LBUTTONUP   ? MouseAction::leftUp
+                                   : message == WM_RBUTTONDOWN ? MouseAction::rightDown
+                                                               : MouseAction::move;
+        if (editor != nullptr) {
+            apply(window, handleMouse(*editor,
+                                      mouseEvent(window, action, wParam, lowWord(lParam), highWord(lParam))));
+        }
+        if (message == WM_LBUTTONUP) {
+            ReleaseCapture();
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        // The wheel's position comes in screen coordinates; its movement in the high word of wParam.
+        POINT point{lowWord(lParam), highWord(lParam)};
+        ScreenToClient(handle, &point);
+        MouseEvent event = mouseEvent(window, MouseAction::wheel, wParam, point.x, point.y);
+        event.wheelDelta = GET_WHEEL_DELTA_WPARAM(wParam);
+        if (editor != nullptr) {
+            apply(window, handleMouse(*editor, event));
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        DestroyWindow(handle);
+        return 0;
+    case WM_DESTROY:
+        window.closed = true;
+        PostQuitMessage(0);
+        return 0;
     default:
         break;
     }
-    const LRESULT result = windowProcedure(&window, message, wParam, lParam);
-    if (message == WM_LBUTTONUP) {
-        ReleaseCapture();
-    }
-    return result;
+    return DefWindowProcA(handle, message, wParam, lParam);
 }
 
 } // namespace
@@ -139,69 +255,29 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     return &window;
 }
 
-void showEditorWindow(Window* window) {
+void showEditorWindow(Window* window, const Editor& editor) {
+    window->shown = &editor;
     ShowWindow(window->handle, SW_SHOWDEFAULT);
     UpdateWindow(window->handle);
 }
 
-void runMessageLoop(Window*) {
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
+    if (window->closed) {
+        return false;
     }
-}
-
-int16_t getKeyState(Window*, int32_t virtualKey) {
-    return GetKeyState(virtualKey);
-}
-
-void invalidateWindow(Window* window) {
-    InvalidateRect(window->handle, nullptr, FALSE);
-}
-
-intptr_t defaultWindowProcedure(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return DefWindowProcA(window->handle, message, wParam, lParam);
-}
-
-void destroyEditorWindow(Window* window) {
-    DestroyWindow(window->handle);
-}
-
-void postQuitMessage(int32_t exitCode) {
-    PostQuitMessage(exitCode);
-}
-
-Bitmap& beginPaint(Window* window) {
-    window->paintContext = BeginPaint(window->handle, &window->paint);
-    return window->canvas;
-}
-
-void endPaint(Window* window) {
-    // Present the whole canvas, each pixel a square of whole pixels, the rest of the client area black; the
-    // paint context clips it all to the part that needs painting.
-    const Bitmap& canvas = window->canvas;
-    HDC context = window->paintContext;
-    if (context != nullptr && !canvas.pixels.empty()) {
-        const CanvasPlacement placement = placementOf(*window);
-        const int32_t width = canvas.width * placement.scale;
-        const int32_t height = canvas.height * placement.scale;
-        if (placement.scale == 1) {
-            SetDIBitsToDevice(context, placement.left, placement.top, static_cast<DWORD>(canvas.width),
-                              static_cast<DWORD>(canvas.height), 0, 0, 0, static_cast<UINT>(canvas.height),
-                              canvas.pixels.data(), &window->canvasFormat, DIB_RGB_COLORS);
-        } else {
-            SetStretchBltMode(context, COLORONCOLOR); // repeat pixels, never blend them
-            StretchDIBits(context, placement.left, placement.top, width, height, 0, 0, canvas.width,
-                          canvas.height, canvas.pixels.data(), &window->canvasFormat, DIB_RGB_COLORS,
-                          SRCCOPY);
+    window->shown = &editor;
+    window->editor = &editor;
+    MSG systemMessage;
+    while (GetMessageA(&systemMessage, nullptr, 0, 0) > 0) {
+        TranslateMessage(&systemMessage);
+        DispatchMessageA(&systemMessage);
+        if (window->pendingMessage != EditorMessage::none) {
+            message = window->pendingMessage;
+            window->pendingMessage = EditorMessage::none;
+            return true;
         }
-        RECT client{};
-        GetClientRect(window->handle, &client);
-        ExcludeClipRect(context, placement.left, placement.top, placement.left + width,
-                        placement.top + height);
-        FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
-    EndPaint(window->handle, &window->paint);
-    window->paintContext = nullptr;
+    window->closed = true;
+    window->editor = nullptr;
+    return false;
 }

@@ -1,9 +1,10 @@
 // Helpers for the editor's unit tests: temporary folders and files, small descriptions and sheets, and a
-// fresh editor with a headless window to drive key by key.
+// fresh editor to drive event by event.
 #pragma once
 
 #include "core/editor.h"
 #include "platform/headless/headless.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -102,21 +103,17 @@ inline Bitmap pieceSheet(int32_t pieceWidth, int32_t pieceHeight, int32_t column
     return sheet;
 }
 
-// A fresh editor on a description, with a headless window of its client size, driven key by key.
+// A fresh editor on a description, driven key by key; press gives what the key did.
 struct EditorDriver {
     std::unique_ptr<Editor> owned = std::make_unique<Editor>();
     Editor& editor = *owned;
-    Window* window = nullptr;
 
     explicit EditorDriver(const TileDescription& d, int32_t brushMask = 15) {
-        headlessReset();
         editor.description = d;
         editor.brushMask = brushMask;
-        window = createEditorWindow("mapedit", "test.map", 64, 64);
     }
-    intptr_t press(int32_t key, bool ctrl = false, bool shift = false) {
-        headlessSetModifiers(window, ctrl, shift, false);
-        return handleKeyDown(editor, window, static_cast<uintptr_t>(key), 1);
+    EditorResult press(Key key, bool ctrl = false, bool shift = false) {
+        return handleKeyDown(editor, KeyEvent{key, ctrl, shift});
     }
     uint8_t& cell(int32_t column, int32_t row) {
         return editor.mapCells[row * editor.description.mapWidth + column];
@@ -126,5 +123,23 @@ struct EditorDriver {
         editor.state.cursorRow = editor.state.anchorRow = row;
     }
 };
+
+// A canvas as a new window's: width x height, black.
+inline Bitmap blackCanvas(int32_t width, int32_t height) {
+    Bitmap canvas;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+    return canvas;
+}
+
+// The lines a run printed, in order, each with its line end.
+inline std::string& printedLines() {
+    static std::string lines;
+    return lines;
+}
+inline void collectLine(const std::string& line) {
+    printedLines() += line + "\n";
+}
 
 } // namespace editortest

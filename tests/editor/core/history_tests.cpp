@@ -15,8 +15,8 @@ struct HistoryDriver : EditorDriver {
         resetHistory(editor);
     }
     std::string map() const { return std::string(editor.mapCells, editor.mapCells + 48); }
-    intptr_t undo() { return press('Z', true); }
-    intptr_t redo() { return press('Y', true); }
+    EditorResult undo() { return press(letterKey('Z'), true); }
+    EditorResult redo() { return press(letterKey('Y'), true); }
     // Count the undos until there is nothing left to undo.
     int32_t undoAll() {
         int32_t count = 0;
@@ -31,24 +31,24 @@ TEST(History, UndoAndRedoGiveBackTheCellsAndTheBrushOfEveryMapCommand) {
     struct Case {
         const char* name;
         void (*setUp)(HistoryDriver&);
-        int32_t key;
+        Key key;
         bool shift;
     };
     const Case cases[] = {
         {"Fill keeping a 3 x 2 selection",
-         [](HistoryDriver& d) { d.editor.state.anchorColumn = 2, d.editor.state.anchorRow = 1; }, keySpace,
+         [](HistoryDriver& d) { d.editor.state.anchorColumn = 2, d.editor.state.anchorRow = 1; }, Key::space,
          true},
-        {"Cut", [](HistoryDriver& d) { d.editor.state.anchorColumn = 1, d.editor.state.anchorRow = 1; }, 'X',
-         false},
+        {"Cut", [](HistoryDriver& d) { d.editor.state.anchorColumn = 1, d.editor.state.anchorRow = 1; },
+         letterKey('X'), false},
         {"Paste",
          [](HistoryDriver& d) {
              d.editor.state.anchorColumn = d.editor.state.anchorRow = 1;
-             d.press('C', true);
+             d.press(letterKey('C'), true);
              d.placeCursor(3, 3);
          },
-         'V', false},
-        {"Replace", [](HistoryDriver&) {}, 'H', false},
-        {"Swap, which changes the brush too", [](HistoryDriver&) {}, 'H', true},
+         letterKey('V'), false},
+        {"Replace", [](HistoryDriver&) {}, letterKey('H'), false},
+        {"Swap, which changes the brush too", [](HistoryDriver&) {}, letterKey('H'), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,28 +57,29 @@ TEST(History, UndoAndRedoGiveBackTheCellsAndTheBrushOfEveryMapCommand) {
         driver.editor.state.brush = 5;
         c.setUp(driver);
         const std::string before = driver.map();
-        driver.press(c.key, c.key != keySpace, c.shift);
+        driver.press(c.key, c.key != Key::space, c.shift);
         const std::string after = driver.map();
         const int32_t brushAfter = driver.editor.state.brush;
         ASSERT_NE(after, before);
         const EditorState selection = driver.editor.state;
 
-        EXPECT_EQ(driver.undo(), 0);
+        const EditorResult undone = driver.undo();
+        EXPECT_TRUE(undone.handled);
         EXPECT_EQ(driver.map(), before);
         EXPECT_EQ(driver.editor.state.brush, 5);
         EXPECT_EQ(driver.editor.state.modified, 0);
-        EXPECT_TRUE(headlessRepaintPending(driver.window));
+        EXPECT_TRUE(undone.repaint);
         // Undo leaves the cursor, the anchor and the view where they were.
         EXPECT_EQ(driver.editor.state.cursorColumn, selection.cursorColumn);
         EXPECT_EQ(driver.editor.state.anchorColumn, selection.anchorColumn);
         EXPECT_EQ(driver.editor.state.anchorRow, selection.anchorRow);
 
-        EXPECT_EQ(driver.redo(), 0);
+        EXPECT_TRUE(driver.redo().handled);
         EXPECT_EQ(driver.map(), after);
         EXPECT_EQ(driver.editor.state.brush, brushAfter);
         EXPECT_EQ(driver.editor.state.modified, 1);
         driver.undo();
-        driver.press('Z', true, true); // Ctrl+Shift+Z redoes too
+        driver.press(letterKey('Z'), true, true); // Ctrl+Shift+Z redoes too
         EXPECT_EQ(driver.map(), after);
     }
 }
@@ -86,36 +87,33 @@ TEST(History, UndoAndRedoGiveBackTheCellsAndTheBrushOfEveryMapCommand) {
 TEST(History, CommandsThatChangeNothingMakeNoStepAndANewCommandDropsTheRedoSteps) {
     HistoryDriver driver;
     driver.editor.state.brush = 3;
-    driver.press(keySpace); // cell (0, 0) was 0
+    driver.press(Key::space); // cell (0, 0) was 0
     const std::string filled = driver.map();
-    driver.press('V', true); // nothing copied yet
-    driver.press('H', true); // the cell already holds the brush
+    driver.press(letterKey('V'), true); // nothing copied yet
+    driver.press(letterKey('H'), true); // the cell already holds the brush
     EXPECT_EQ(driver.undoAll(), 1);
     EXPECT_EQ(driver.editor.state.modified, 0);
 
     // With nothing to undo or redo, the keys change nothing and ask for no repaint.
-    headlessReset();
-    driver.window = createEditorWindow("mapedit", "test.map", 64, 64);
-    EXPECT_EQ(driver.undo(), 0);
-    EXPECT_FALSE(headlessRepaintPending(driver.window));
+    const EditorResult nothing = driver.undo();
+    EXPECT_TRUE(nothing.handled);
+    EXPECT_FALSE(nothing.repaint);
 
     driver.redo();
     EXPECT_EQ(driver.map(), filled);
     driver.undo();
-    driver.press(keyRight);
-    driver.press(keySpace);
+    driver.press(Key::right);
+    driver.press(Key::space);
     EXPECT_FALSE(redoHistoryStep(driver.editor)); // the first fill cannot come back
     EXPECT_EQ(driver.undoAll(), 1);
     EXPECT_EQ(driver.map()[0], 0);
 }
 
-TEST(History, ZYAndSWithoutCtrlStillGoToTheDefaultProcedure) {
+TEST(History, ZYAndSWithoutCtrlAreStillLeftToTheWindowSystem) {
     HistoryDriver driver;
-    driver.press(keySpace);
-    for (const int32_t key : {'Z', 'Y', 'S'}) {
-        const int32_t calls = headlessDefaultProcedureCalls(driver.window);
-        driver.press(key, false, true);
-        EXPECT_EQ(headlessDefaultProcedureCalls(driver.window), calls + 1);
+    driver.press(Key::space);
+    for (const Key key : {letterKey('Z'), letterKey('Y'), letterKey('S')}) {
+        EXPECT_FALSE(driver.press(key, false, true).handled);
     }
     EXPECT_EQ(driver.editor.history.position, 1u);
 }
@@ -127,13 +125,15 @@ TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
     writeFile(driver.editor.mapPath, "old");
     driver.editor.state.brush = 6;
 
-    driver.press(keySpace);
-    EXPECT_EQ(driver.press('S', true), 0);
+    driver.press(Key::space);
+    const EditorResult saved = driver.press(letterKey('S'), true);
+    EXPECT_TRUE(saved.handled);
+    EXPECT_EQ(saved.message, EditorMessage::none);
     EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
     EXPECT_EQ(driver.editor.state.modified, 0);
 
-    driver.press(keyRight);
-    driver.press(keySpace);
+    driver.press(Key::right);
+    driver.press(Key::space);
     driver.undo(); // back at the saved position: closing would not write
     EXPECT_EQ(driver.editor.state.modified, 0);
     driver.undo(); // before it: the file holds other cells than the map
@@ -145,15 +145,15 @@ TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
     // file again, but the position is not the saved one.
     driver.undo();
     driver.undo();
-    driver.press(keyLeft);
-    driver.press(keySpace);
+    driver.press(Key::left);
+    driver.press(Key::space);
     EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
     EXPECT_EQ(driver.editor.state.modified, 1);
 
     // Saving an unchanged map writes nothing.
-    driver.press('S', true);
+    driver.press(letterKey('S'), true);
     writeFile(driver.editor.mapPath, "touched");
-    driver.press('S', true);
+    driver.press(letterKey('S'), true);
     EXPECT_EQ(readFile(driver.editor.mapPath), "touched");
 }
 
@@ -162,9 +162,12 @@ TEST(History, AFailedSaveKeepsEverythingAndWritesNothing) {
     HistoryDriver driver;
     driver.editor.mapPath = folder.file("missing/level.map");
     driver.editor.state.brush = 6;
-    driver.press(keySpace);
-    EXPECT_EQ(driver.press('S', true), 0);
-    EXPECT_EQ(driver.editor.saveFailed, 1);
+    driver.press(Key::space);
+    const EditorResult failed = driver.press(letterKey('S'), true);
+    EXPECT_TRUE(failed.handled);
+    EXPECT_EQ(failed.message, EditorMessage::saveFailed);
+    EXPECT_EQ(messageText(driver.editor, failed.message),
+              "error: cannot open " + driver.editor.mapPath + "!");
     EXPECT_EQ(driver.editor.state.modified, 1);
     EXPECT_EQ(driver.editor.mapCells[0], 6);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)); // no recovery file either
@@ -180,7 +183,7 @@ TEST(History, KeepsAtLeast256StepsAndDropsTheOldestAndTheSavedPositionWithThem) 
     std::string mapAfterStep44;
     for (int32_t step = 1; step <= 300; ++step) {
         driver.editor.state.brush = step % 2 == 0 ? 1 : 2;
-        driver.press(keySpace, false, true);
+        driver.press(Key::space, false, true);
         if (step == 44) {
             mapAfterStep44 = driver.map();
         }
@@ -193,7 +196,7 @@ TEST(History, KeepsAtLeast256StepsAndDropsTheOldestAndTheSavedPositionWithThem) 
     HistoryDriver small;
     for (int32_t step = 1; step <= 1100; ++step) {
         small.editor.state.brush = step % 2 == 0 ? 1 : 2;
-        small.press(keySpace);
+        small.press(Key::space);
     }
     EXPECT_EQ(small.undoAll(), historyStepCapacity);
     EXPECT_EQ(small.editor.mapCells[0], 1); // as step 76 left it

@@ -84,11 +84,9 @@ TEST(MapPicture, MatchesTheMapAreaWhereTheViewShowsTheWholeMap) {
     PictureDriver driver;
     driver.editor.description = d;
     windowClientSize(d, driver.editor.clientWidth, driver.editor.clientHeight);
-    driver.window =
-        createEditorWindow("mapedit", "test.map", driver.editor.clientWidth, driver.editor.clientHeight);
+    Bitmap canvas = blackCanvas(driver.editor.clientWidth, driver.editor.clientHeight);
     driver.placeCursor(7, 5); // inverted and marked: left out of the comparison
-    paintMapView(driver.editor, driver.window);
-    const Bitmap& canvas = headlessCanvas(driver.window);
+    paintMapView(driver.editor, canvas);
     const Bitmap picture = driver.render();
     for (int32_t y = 0; y < picture.height; ++y) {
         for (int32_t x = 0; x < picture.width; ++x) {

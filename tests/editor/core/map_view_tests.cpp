@@ -19,14 +19,14 @@ struct ViewDriver : EditorDriver {
             editor.pieceTable[m] = static_cast<uint8_t>(m);
         }
         windowClientSize(d, editor.clientWidth, editor.clientHeight);
-        window = createEditorWindow("mapedit", "test.map", editor.clientWidth, editor.clientHeight);
+        canvas = blackCanvas(editor.clientWidth, editor.clientHeight);
     }
+    Bitmap canvas;
     // The colour in the middle of screen cell (s, t), clear of every mark.
-    uint32_t middle(int32_t s, int32_t t) {
-        const Bitmap& canvas = headlessCanvas(window);
+    uint32_t middle(int32_t s, int32_t t) const {
         return canvas.pixels[(t * 8 + 4) * canvas.width + s * 8 + 4];
     }
-    void paint() { paintMapView(editor, window); }
+    void paint() { paintMapView(editor, canvas); }
 };
 
 TileDescription viewDescription(int32_t viewRows = 3) {
@@ -61,7 +61,7 @@ TEST(MapView, PaletteShowsTheMetatilesAroundTheBrushWrappingThroughTheMask) {
             EXPECT_EQ(driver.middle(0, t), pieceColour(c.rows[t])) << "row " << t;
         }
         // The brush bars stand at the left and right of the brush's row, over the full height.
-        const Bitmap& canvas = headlessCanvas(driver.window);
+        const Bitmap& canvas = driver.canvas;
         const int32_t brushTop = (c.viewRows - 1) / 2 * 8;
         const auto at = [&](int32_t x, int32_t y) { return canvas.pixels[y * canvas.width + x]; };
         for (const int32_t x : {0, 1, 6, 7}) { // two bars, MW / 4 = 2 wide: all outline
@@ -103,7 +103,7 @@ TEST(MapView, CursorBandsFrameTheTopAndBottomOfTheCursorCell) {
     driver.placeCursor(3, 1);
     driver.editor.state.viewLeft = 1;
     driver.paint();
-    const Bitmap& canvas = headlessCanvas(driver.window);
+    const Bitmap& canvas = driver.canvas;
     // Screen cell (4, 1): x 32 to 39, y 8 to 15; the bands are MH / 4 = 2 pixels high.
     const auto at = [&](int32_t x, int32_t y) { return canvas.pixels[y * canvas.width + x]; };
     for (int32_t x = 32; x < 40; ++x) {
@@ -127,7 +127,7 @@ TEST(MapView, MetatilesBeyondThePieceTableDrawAsPieceZero) {
     for (const int32_t m : {203, 204, 255}) {
         driver.editor.mapCells[0] = static_cast<uint8_t>(m);
         driver.paint();
-        const Bitmap& canvas = headlessCanvas(driver.window);
+        const Bitmap& canvas = driver.canvas;
         // Map area: screen column 2, pieces 10 to 14 across; each piece shows piece 3 or piece 0.
         const uint32_t expected = inverted(pieceColour(m == 203 ? 3 : 0));
         for (int32_t c = 0; c < 5; ++c) {
@@ -168,8 +168,8 @@ struct GoldenCase {
     std::vector<HeadlessKey> keys;
 };
 
-HeadlessKey key(int32_t virtualKey, bool ctrl = false, bool shift = false) {
-    return HeadlessKey{virtualKey, ctrl, shift, false};
+HeadlessKey key(Key pressed, bool ctrl = false, bool shift = false) {
+    return HeadlessKey{pressed, ctrl, shift, false};
 }
 
 bool writePng(const Bitmap& picture, const std::string& path) {
@@ -210,29 +210,32 @@ TEST(MapView, WindowsMatchTheirGoldenPictures) {
          "/forest.dib",
          "/forest.til",
          "/forest.map",
-         {key(keyRight), key(keyRight), key(keyRight), key(keyDown), key(keyDown), key(keyRight, false, true),
-          key(keyRight, false, true), key(keyDown, false, true), key(keyRight, true)}},
+         {key(Key::right), key(Key::right), key(Key::right), key(Key::down), key(Key::down),
+          key(Key::right, false, true), key(Key::right, false, true), key(Key::down, false, true),
+          key(Key::right, true)}},
         {"forest-scrolled",
          "/forest.dib",
          "/forest.til",
          "/forest.map",
-         {key(keyEnd), key(keyNext), key(keyUp, false, true), key(keyLeft, false, true),
-          key(keySpace, false, true), key(keyHome, true)}},
+         {key(Key::end), key(Key::pageDown), key(Key::up, false, true), key(Key::left, false, true),
+          key(Key::space, false, true), key(Key::home, true)}},
         {"slanted",
          "/slanted.dib",
          "/slanted.til",
          "/slanted.map",
-         {key(keyDown), key(keyDown), key(keyRight), key(keyDown, true), key(keyRight, false, true)}},
+         {key(Key::down), key(Key::down), key(Key::right), key(Key::down, true),
+          key(Key::right, false, true)}},
         {"uneven-zoom",
          "/forest.dib",
          "data/descriptions/uneven.til",
          "/forest.map",
-         {key(keyRight), key(keyDown), key(keyRight, false, true), key(keyDown, true)}},
+         {key(Key::right), key(Key::down), key(Key::right, false, true), key(Key::down, true)}},
         {"sheared",
          "/forest.dib",
          "data/descriptions/sheared.crlf.til",
          "/forest.map",
-         {key(keyDown), key(keyDown), key(keyRight), key(keyRight, false, true), key(keyDown, false, true)}},
+         {key(Key::down), key(Key::down), key(Key::right), key(Key::right, false, true),
+          key(Key::down, false, true)}},
     };
     const bool update =
         std::getenv("UPDATE_GOLDEN") != nullptr && std::string(std::getenv("UPDATE_GOLDEN")) == "1";
@@ -251,7 +254,8 @@ TEST(MapView, WindowsMatchTheirGoldenPictures) {
         const std::string description = resolve(c.description);
         const std::string map = folder.file("map.map");
         const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
-        ASSERT_EQ(runMapEditor(4, argv), 0);
+        const auto editor = std::make_unique<Editor>();
+        ASSERT_EQ(runMapEditor(*editor, 4, argv, collectLine), 0);
         ASSERT_NE(headlessWindow(), nullptr);
         const Bitmap& canvas = headlessCanvas(headlessWindow());
         const std::string golden = data + "/golden/" + c.name + ".png";

@@ -23,16 +23,26 @@ struct MouseDriver : EditorDriver {
         d.screenRowStepY = rowY;
         return d;
     }
-    void mouse(uint32_t message, int32_t x, int32_t y, uintptr_t flags = 0) {
-        handleMouse(editor, window, message, flags, mousePosition(x, y));
+    EditorResult mouse(MouseAction action, int32_t x, int32_t y, bool leftHeld = false, bool shift = false) {
+        MouseEvent event;
+        event.action = action;
+        event.x = x;
+        event.y = y;
+        event.leftHeld = leftHeld;
+        event.shift = shift;
+        return handleMouse(editor, event);
     }
-    void click(int32_t x, int32_t y, uintptr_t flags = 0) {
-        mouse(messageLeftButtonDown, x, y, flags | mouseLeftButton);
-        mouse(messageLeftButtonUp, x, y, flags);
+    // Press and release: what the press did.
+    EditorResult click(int32_t x, int32_t y, bool shift = false) {
+        const EditorResult pressed = mouse(MouseAction::leftDown, x, y, true, shift);
+        mouse(MouseAction::leftUp, x, y, false, shift);
+        return pressed;
     }
     void wheel(int32_t delta) {
-        handleMouse(editor, window, messageMouseWheel,
-                    static_cast<uint16_t>(static_cast<int16_t>(delta)) << 16, 0);
+        MouseEvent event;
+        event.action = MouseAction::wheel;
+        event.wheelDelta = delta;
+        handleMouse(editor, event);
     }
     std::string selection() const {
         const EditorState& s = editor.state;
@@ -99,27 +109,26 @@ TEST(Mouse, PointsHitTheCellWhosePiecesCoverThemTheOneDrawnLastWhereTheyOverlap)
 TEST(Mouse, AClickMovesTheCursorAsAMoveDoesAndADragSelectsFromThePress) {
     MouseDriver driver;
     driver.editor.state.viewLeft = 1;
-    driver.click(7, 3); // screen cell (3, 1): map cell (2, 1)
+    EXPECT_TRUE(driver.click(7, 3).repaint); // screen cell (3, 1): map cell (2, 1)
     EXPECT_EQ(driver.selection(), "cursor 2,1 anchor 2,1");
-    EXPECT_TRUE(headlessRepaintPending(driver.window));
 
-    driver.click(11, 5, mouseShift); // Shift keeps the anchor: the selection stretches
+    driver.click(11, 5, true); // Shift keeps the anchor: the selection stretches
     EXPECT_EQ(driver.selection(), "cursor 4,2 anchor 2,1");
     driver.click(5, 1); // map cell (1, 0)
     EXPECT_EQ(driver.selection(), "cursor 1,0 anchor 1,0");
 
     // Press on (2, 0), move over (4, 1) and (3, 2), release over the separator: the selection ends at the
     // last map cell the drag reached.
-    driver.mouse(messageLeftButtonDown, 6, 0, mouseLeftButton);
-    driver.mouse(messageMouseMove, 10, 2, mouseLeftButton);
+    driver.mouse(MouseAction::leftDown, 6, 0, true);
+    EXPECT_TRUE(driver.mouse(MouseAction::move, 10, 2, true).repaint);
     EXPECT_EQ(driver.selection(), "cursor 4,1 anchor 2,0");
-    driver.mouse(messageMouseMove, 8, 4, mouseLeftButton);
-    driver.mouse(messageLeftButtonUp, 2, 4);
+    driver.mouse(MouseAction::move, 8, 4, true);
+    driver.mouse(MouseAction::leftUp, 2, 4);
     EXPECT_EQ(driver.selection(), "cursor 3,2 anchor 2,0");
     EXPECT_EQ(driver.editor.state.viewLeft, 1);
 
     // Moves without the button held do nothing, nor does a click on the separator or off every piece.
-    driver.mouse(messageMouseMove, 4, 0);
+    EXPECT_FALSE(driver.mouse(MouseAction::move, 4, 0).repaint);
     driver.click(3, 3);
     driver.click(40, 3);
     EXPECT_EQ(driver.selection(), "cursor 3,2 anchor 2,0");
@@ -129,7 +138,7 @@ TEST(Mouse, AClickMovesTheCursorAsAMoveDoesAndADragSelectsFromThePress) {
 TEST(Mouse, RightClickPicksWithoutMovingPaletteClicksTakeTheRowAndTheWheelStepsTheBrush) {
     MouseDriver driver;
     driver.placeCursor(1, 1);
-    driver.mouse(messageRightButtonDown, 11, 5, mouseRightButton); // map cell (3, 2) holds 19
+    driver.mouse(MouseAction::rightDown, 11, 5); // map cell (3, 2) holds 19
     EXPECT_EQ(driver.editor.state.brush, 19 & 15);
     EXPECT_EQ(driver.selection(), "cursor 1,1 anchor 1,1");
 
@@ -184,10 +193,12 @@ TEST(Mouse, WindowPositionsMapBackThroughTheLargestWholeScaleCentred) {
         EXPECT_EQ(x, c.canvasX);
         EXPECT_EQ(y, c.canvasY);
     }
-    // Positions travel in 16 signed bits each.
-    const intptr_t lParam = mousePosition(-3, 700);
-    EXPECT_EQ(mouseX(lParam), -3);
-    EXPECT_EQ(mouseY(lParam), 700);
+    // Far outside the canvas a position still lies outside it, kept within 16 bits.
+    int32_t x = 0;
+    int32_t y = 0;
+    windowToCanvas(placeCanvas(100, 50, 100, 50), -100000, 100000, x, y);
+    EXPECT_EQ(x, -32768);
+    EXPECT_EQ(y, 32767);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Tests of start-up and the message loop in one process: derived paths, the window's title and class,
+// Tests of start-up and the event loop in one process: derived paths, the window's title and class,
 // the sheet's scaling, system keys, and what happens to the map when the window cannot be made.
 #include "editor_test_support.h"
 
@@ -21,6 +21,7 @@ struct ForestRun {
     TemporaryFolder folder;
     std::string levels = folder.file("levels");
     int status = -1;
+    std::unique_ptr<Editor> editor = std::make_unique<Editor>();
 
     ForestRun() {
         std::filesystem::create_directory(levels);
@@ -35,14 +36,15 @@ struct ForestRun {
         }
         const std::string description = levels + "/forest.til";
         const char* argv[] = {"./tools/mapedit", sheet, description.c_str(), map};
-        status = runMapEditor(4, argv);
+        printedLines().clear();
+        status = runMapEditor(*editor, 4, argv, collectLine);
     }
     std::string map() const { return readFile(levels + "/forest.map"); }
 };
 
 TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPath) {
     ForestRun run;
-    run.run({HeadlessKey{keySpace}});
+    run.run({HeadlessKey{Key::space}});
     ASSERT_EQ(run.status, 0);
     Window* window = headlessWindow();
     ASSERT_NE(window, nullptr);
@@ -59,20 +61,20 @@ TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPat
 
 TEST(Startup, SystemKeysNeverReachTheEditorAndAltF4Closes) {
     ForestRun run;
-    run.run({HeadlessKey{keyRight, false, false, true}, HeadlessKey{keyF10},
-             HeadlessKey{keySpace, true, false, true}, HeadlessKey{keyDown},
-             HeadlessKey{keyF4, false, false, true}, HeadlessKey{keySpace}});
+    run.run({HeadlessKey{Key::right, false, false, true}, HeadlessKey{functionKey(10)},
+             HeadlessKey{Key::space, true, false, true}, HeadlessKey{Key::down},
+             HeadlessKey{functionKey(4), false, false, true}, HeadlessKey{Key::space}});
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(programEditor.state.cursorColumn, 0);
-    EXPECT_EQ(programEditor.state.cursorRow, 1);
-    EXPECT_EQ(programEditor.state.modified, 0); // the Space after Alt+F4 never came
+    EXPECT_EQ(run.editor->state.cursorColumn, 0);
+    EXPECT_EQ(run.editor->state.cursorRow, 1);
+    EXPECT_EQ(run.editor->state.modified, 0); // the Space after Alt+F4 never came
     EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
-    EXPECT_EQ(headlessDefaultProcedureCalls(headlessWindow()), 3);
+    EXPECT_EQ(headlessUnhandledKeys(headlessWindow()), 3);
 }
 
 TEST(Startup, EachCommandKeyIsPaintedBeforeTheNextMessage) {
     ForestRun run;
-    run.run({HeadlessKey{keyRight}, HeadlessKey{keyRight}, HeadlessKey{'Q'}});
+    run.run({HeadlessKey{Key::right}, HeadlessKey{Key::right}, HeadlessKey{letterKey('Q')}});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(headlessPaintCount(headlessWindow()), 3); // the first paint and one for each command key
 }
@@ -80,9 +82,8 @@ TEST(Startup, EachCommandKeyIsPaintedBeforeTheNextMessage) {
 TEST(Startup, WithoutAWindowNothingIsEditedOrWritten) {
     ForestRun run;
     headlessFailWindowCreation(true);
-    testing::internal::CaptureStdout();
-    run.run({HeadlessKey{keySpace}});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: cannot create window!\n");
+    run.run({HeadlessKey{Key::space}});
+    EXPECT_EQ(printedLines(), "error: cannot create window!\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
 }

@@ -131,6 +131,28 @@ class KeyScripts(Folder):
         self.assertEqual(struct.unpack(">II", png[16:24]), (448, 256))
 
 
+class HelpAndVersion(Folder):
+    def test_help_and_version_alone_answer_on_standard_output(self):
+        version = os.environ["CPCTILES_VERSION"]
+        programs = [(MAPEDIT, "mapedit", "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"),
+                    (HEADLESS, "mapedit-headless", "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"),
+                    (MAPRENDER, "maprender",
+                     "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|-> picture.png\n")]
+        for program, name, usage in programs:
+            with self.subTest(program=name):
+                status, output = self.run_program(program, ["--help"])
+                self.assertEqual(status, 0)
+                self.assertTrue(output.startswith(usage % program), output)
+                self.assertIn("--version", output)
+                self.assertEqual(self.run_program(program, ["--version"]), (0, "%s %s\n" % (name, version)))
+                # Anywhere else they are no options: the usage line, or a path that cannot be opened.
+                for args in (["--help", "--version"], ["--help", "levels/forest.til"], ["-help"]):
+                    self.assertEqual(self.run_program(program, args), (1, usage % program))
+                self.assertEqual(self.last_stderr, "")
+        status, output = self.run_program(MAPEDIT, ["--help", "levels/forest.til", "-"])
+        self.assertEqual((status, output), (1, "error: cannot open --help!\n"))
+
+
 class Saving(Folder):
     def test_an_unchanged_map_is_not_rewritten(self):
         before = os.stat(self.path("forest.map"))

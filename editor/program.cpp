@@ -1,0 +1,33 @@
+// mapedit's run: start-up, the backend's window and loop, the save at exit.
+#include "program.h"
+
+#include "platform/window.h"
+
+int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print) {
+    std::string error;
+    if (!startEditor(editor, argc, argv, error)) {
+        print(error);
+        return 1;
+    }
+    return runStartedEditor(editor, print);
+}
+
+int runStartedEditor(Editor& editor, LinePrinter print) {
+    Window* window =
+        createEditorWindow(editor.invocationName, editor.mapPath, editor.clientWidth, editor.clientHeight);
+    if (window == nullptr) {
+        print("error: cannot create window!");
+        return 1;
+    }
+    showEditorWindow(window, editor);
+    EditorMessage message = EditorMessage::none;
+    while (runEditorWindow(window, editor, message)) {
+        print(messageText(editor, message));
+    }
+    std::string error;
+    if (!saveMapAtExit(editor, error)) {
+        print(error);
+        return 1;
+    }
+    return 0;
+}
