@@ -107,6 +107,14 @@ struct History {
     bool saveReachable = true;  // false once the saved position has left the history
 };
 
+// Where the numbers of the tile description were read, for messages: a line number from 1, or 0 for a
+// number read at the end of the file.
+struct TileDescriptionLines {
+    int32_t header[tileDescriptionFieldCount]; // the line of each header field
+    int32_t table[pieceTableSize];             // the line of each stored table entry
+    int32_t tableLength;                       // entries stored, the trailing zero included
+};
+
 // A press of the left button on the map area, followed until its release.
 struct MouseState {
     bool pressed = false;  // the left button went down on a map cell and is not yet up
@@ -133,6 +141,8 @@ struct Editor {
     History history;
     MouseState mouse;
     int32_t saveFailed = 0; // a Ctrl+S could not write the map; cleared once that has been said
+    TileDescriptionLines descriptionLines{};
+    std::vector<std::string> warnings; // start-up warnings, one line each, for the program to print
 };
 
 // The instance the window procedure works on.
@@ -140,22 +150,34 @@ extern Editor programEditor;
 
 // ---- Tile description file ----
 
-// The description file being read and whether end of file has been met.
+// The description file being read, whether end of file has been met, and the lines read so far.
 struct TilReader {
     std::FILE* file = nullptr;
     bool endOfFile = false;
+    int32_t line = 1;       // the line of the next character
+    int32_t numberLine = 0; // the line the last number began on, 0 when it was read at end of file
+    bool begun = false;     // a first character has been read (a byte-order mark may only come first)
 };
 
 // The next number of the file: digits up to a comma, a line feed or end of file; any other character
-// starts a comment that runs to the end of the line. 0 at and after end of file.
+// starts a comment that runs to the end of the line. 0 at and after end of file. A UTF-8 byte-order mark
+// at the very start is skipped.
 int32_t readTilNumber(TilReader& reader);
 
-// Read the header into description and the metatile table into pieceTable, and derive brushMask.
-// On failure (cannot open, a read error, more numbers than the table holds) error is the line to print.
+// Read the header into description and the metatile table into pieceTable, and derive brushMask; the
+// lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
+// the table holds) error is the line to print. A table that is not a whole number of metatiles adds a
+// line to warnings.
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
 
-// Refuse a description outside the ranges the editor relies on; error names the file and the field.
-bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error);
+// Refuse a description outside the ranges the editor relies on; error names the file and the field, and
+// the line of the field when lines are given.
+bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
+                          const TileDescriptionLines* lines = nullptr);
+
+// Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
+// pixels, before scaling): it is drawn black there.
+void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight);
 
 // ---- Start-up and saving ----
 

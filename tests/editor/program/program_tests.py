@@ -77,13 +77,32 @@ class StartupErrors(Folder):
              "error: cannot open levels/absent.map!\n"),
             (["levels/forest.dib", "levels", "-"], usage % MAPEDIT),
             (["levels/forest.dib", "other/bad.til", "levels/forest.map"],
-             "error: other/bad.til: mapWidth x mapHeight is 20000 cells, at most 16384!\n"),
+             "error: other/bad.til line 7: mapWidth x mapHeight is 20000 cells, at most 16384!\n"),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
                 status, output = self.run_program(MAPEDIT, args)
                 self.assertEqual((status, output), (1, expected))
         self.assertEqual(read(self.path("forest.map")), self.example_map)
+
+    def test_description_warnings_go_to_standard_error_and_the_run_goes_on(self):
+        # A byte-order mark, a last metatile left short, and a piece past the 32 x 32 sheet's last row.
+        with open(self.path("forest.til"), "rb") as f:
+            text = f.read()
+        with open(self.path("forest.til"), "wb") as f:
+            f.write(b"\xef\xbb\xbf" + text + b"40,41;metatile 8\n")
+        til = os.path.join("levels", "forest.til")
+        warnings = ("warning: %s line 37: the metatile table holds 34 numbers, not a whole number of metatiles "
+                    "of 4 pieces (blank and comment lines count as one each)\n"
+                    "warning: %s line 37: piece 40 at 0,40 (4 x 8) lies outside the 32 x 32 sheet and is drawn "
+                    "black there; 1 other piece does too\n" % (til, til))
+        status, output = self.run_program(HEADLESS, ["-", til, "-"], "Space\n")
+        self.assertEqual((status, output, self.last_stderr), (0, "", warnings))
+        self.assertEqual(read(self.path("forest.map"))[1:], self.example_map[1:])
+        if MAPRENDER:
+            out = os.path.join(self.root, "forest.png")
+            status, output = self.run_program(MAPRENDER, ["-", til, "-", out])
+            self.assertEqual((status, output, self.last_stderr), (0, "", warnings))
 
     def test_a_missing_derived_map_is_named(self):
         os.remove(self.path("forest.map"))
