@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,4 +43,22 @@ bool writePngFile(const Bitmap& picture, const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool mayWritePngOver(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return true;
+    }
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char head[8] = {};
+    const size_t count = std::fread(head, 1, sizeof head, file);
+    const bool readFailed = std::ferror(file) != 0; // a folder opens but cannot be read
+    std::fclose(file);
+    if (readFailed || count == 0 ||
+        (count == sizeof head && std::memcmp(head, signature, sizeof head) == 0)) {
+        return true;
+    }
+    error = "error: " + path + " exists and is not a PNG file: not written over!";
+    return false;
 }

@@ -264,6 +264,22 @@ intptr_t handleMouse(Editor& editor, Window* window, uint32_t message, uintptr_t
 // pixels or over the window's limits) error names the description and the size.
 bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error);
 
+// How maprender draws the picture, beyond what the description says.
+struct MapPictureSettings {
+    int32_t scale = 0; // -s: each sheet pixel drawn scale x scale; 0 keeps the description's scale and zoom
+    bool grid = false; // -g: a one-pixel line between cells
+};
+
+// The colour of the grid lines.
+constexpr uint32_t mapPictureGridColour = 0x808080u;
+
+// The same with the settings: grid lines drawn over the first row and column of pixels of each cell that
+// borders another cell (the picture keeps its size). A scale needs the sheet as loaded: the description
+// and the sheet are then drawn at that scale instead (the editor is changed). On failure (a scaled sheet
+// or a picture over the limits) error names the description and the size.
+bool renderMapPicture(Editor& editor, const MapPictureSettings& settings, const Bitmap& loadedSheet,
+                      Bitmap& picture, std::string& error);
+
 // ---- 32-bit arithmetic that wraps like the machine's, without undefined behaviour ----
 
 inline int32_t wrapAdd(int32_t a, int32_t b) {

@@ -15,6 +15,7 @@ HEADLESS = os.environ["MAPEDIT_HEADLESS"]
 MAPRENDER = os.environ.get("MAPRENDER", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 MAP_SIZE = 24 * 16
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "golden")
 
 
 def without_display():
@@ -344,6 +345,73 @@ class Maprender(Folder):
             p, w = (y * 768 + first) * 3, (y * 448 + 64 + first) * 3
             length = (384 - first) * 3
             self.assertEqual(picture[p:p + length], window[w:w + length], "on row %d" % y)
+
+    def test_swapped_paths_never_write_over_the_map(self):
+        # The picture's path where the map belongs and the map's last: the map is read from the picture
+        # and the picture would go over the map.
+        out = os.path.join(self.root, "r.png")
+        self.assertEqual(self.render(["-", "levels/forest.til", "-", out]), (0, ""))
+        picture = read(out)
+        self.assertEqual(self.render(["levels/forest.dib", "levels/forest.til", out, "levels/forest.map"]),
+                         (1, "error: levels/forest.map exists and is not a PNG file: not written over!\n"))
+        self.assertEqual(read(self.path("forest.map")), self.example_map)
+        self.assertEqual(read(out), picture)
+        # Nor over one of its own inputs, even a PNG sheet.
+        shutil.copy(out, self.path("sheet.png"))
+        sheet = read(self.path("sheet.png"))
+        self.assertEqual(self.render(["levels/sheet.png", "levels/forest.til", "-", "levels/sheet.png"]),
+                         (1, "error: levels/sheet.png is the tile sheet: not written over!\n"))
+        self.assertEqual(read(self.path("sheet.png")), sheet)
+        # An older picture and an empty file are replaced.
+        for existing in (picture[:100], b""):
+            with open(out, "wb") as f:
+                f.write(existing)
+            self.assertEqual(self.render(["-", "levels/forest.til", "-", out]), (0, ""))
+            self.assertEqual(read(out), picture)
+
+    def test_scale_and_grid_options_match_whole_arguments(self):
+        out = os.path.join(self.root, "out.png")
+        usage = "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|-> picture.png\n" % MAPRENDER
+        cases = [
+            (["-", "levels/forest.til", "-", out, "-s"], usage),
+            (["-gs", "-", "levels/forest.til", "-", out], usage),
+            (["--grid", "-", "levels/forest.til", "-", out], usage),
+            (["-s", "2", "-", "levels/forest.til", out], usage),
+            (["-s", "0", "-", "levels/forest.til", "-", out],
+             "error: invalid scale 0 (-s takes a whole number from 1 to 16384)!\n"),
+            (["-", "levels/forest.til", "-", out, "-s", "2x"],
+             "error: invalid scale 2x (-s takes a whole number from 1 to 16384)!\n"),
+            (["-s", "-1", "-", "levels/forest.til", "-", out],
+             "error: invalid scale -1 (-s takes a whole number from 1 to 16384)!\n"),
+            (["-s", "3000", "-", "levels/forest.til", "-", out],
+             "error: levels/forest.til: the tile sheet at scale 3000 would be 96000 x 96000 pixels, at most 16384 "
+             "a side and 67108864 in all!\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(self.render(args), (1, expected))
+                self.assertFalse(os.path.exists(out))
+        self.assertEqual(self.render(["-", "-g", "levels/forest.til", "-s", "2", "-", out]), (0, ""))
+        self.assertEqual(png_size(out), (24 * 16, 16 * 32))
+
+    @unittest.skipUnless(shutil.which("convert"), "needs ImageMagick's convert")
+    def test_scaled_and_grid_pictures_match_their_golden_pictures(self):
+        update = os.environ.get("UPDATE_GOLDEN") == "1"
+        cases = [
+            ("maprender-forest-scale1-grid", ["-s", "1", "-g", "-", "levels/forest.til", "-"]),
+            ("maprender-slanted-grid", ["-g", "-", "levels/slanted.til", "-"]),
+            ("maprender-slanted-scale2", ["-", "levels/slanted.til", "-", "-s", "2"]),
+        ]
+        for name, args in cases:
+            with self.subTest(name=name):
+                out = os.path.join(self.root, name + ".png")
+                self.assertEqual(self.render(args + [out]), (0, ""))
+                golden = os.path.join(GOLDEN, name + ".png")
+                if update:
+                    shutil.copy(out, golden)
+                    continue
+                self.assertEqual(png_size(out), png_size(golden))
+                self.assertTrue(rgb_pixels(out) == rgb_pixels(golden), "%s differs from %s" % (out, golden))
 
 
 if __name__ == "__main__":
