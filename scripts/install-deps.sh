@@ -11,6 +11,7 @@ else
         build-essential cmake pkg-config python3 git    # compiler and build
         libgtest-dev                                     # unit tests
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
+        zlib1g-dev                                       # maprender and mapedit-headless: fast PNG writing
         xvfb xdotool x11-apps imagemagick                # the real-window test: display, keys, screenshots
     )
 fi

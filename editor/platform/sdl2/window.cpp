@@ -288,6 +288,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
         return nullptr;
     }
 #endif
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain framebuffer starts far faster than GL
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
