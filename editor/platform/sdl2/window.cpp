@@ -20,9 +20,8 @@ struct Window {
 
 namespace {
 
-Window theWindow;          // one window per process
-bool quitPosted = false;   // postQuitMessage was called
-bool cleanupArmed = false; // SDL is freed at exit, after the map has been saved
+Window theWindow;        // one window per process
+bool quitPosted = false; // postQuitMessage was called
 
 // Where the canvas stands in the window as it is now.
 CanvasPlacement placementOf(const Window& window) {
@@ -249,16 +248,6 @@ void handleEvent(Window& window, const SDL_Event& event) {
     }
 }
 
-// Frees SDL at exit, once the loop has ended and the map has been saved; no event is waited for after the
-// window is gone.
-void releaseAtExit() {
-    if (theWindow.window != nullptr) {
-        SDL_DestroyWindow(theWindow.window);
-        theWindow.window = nullptr;
-    }
-    SDL_Quit();
-}
-
 // True when the environment variable is set and not empty.
 bool environmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -313,10 +302,6 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0u);
-    if (!cleanupArmed) {
-        cleanupArmed = true;
-        std::atexit(releaseAtExit);
-    }
     return &theWindow;
 }
 
@@ -378,8 +363,10 @@ void destroyEditorWindow(Window* window) {
     window->destroyed = true;
     window->repaintPending = false;
     windowProcedure(window, messageDestroy, 0, 0);
-    // Hidden now, freed at exit: freeing it while the loop may still wait for events can make X report
-    // a window that no longer exists and end the process before the map is saved.
+    // Hidden now; the system frees it with the process. Destroying it through SDL, even at exit, can end
+    // the process with an X error (BadWindow) and status 1: with every batch of events SDL 2.26 sends itself
+    // a wake-up message on a second X connection, and the server may handle the last one after the window
+    // is gone; closing that connection at SDL_Quit then reports it.
     SDL_HideWindow(window->window);
 }
 
