@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         }
     }
     const auto editor = std::make_unique<Editor>();
-    const int status = runMapEditor(*editor, argc, argv, printLine);
+    const int status = runMapEditor(*editor, argc, argv, printLine, printWarning);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
     if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
         if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {

@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     const auto editor = std::make_unique<Editor>();
-    return runMapEditor(*editor, argc, argv, printLine);
+    return runMapEditor(*editor, argc, argv, printLine, printWarning);
 }

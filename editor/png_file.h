@@ -8,3 +8,8 @@
 // Write the bitmap's red, green and blue to path as a PNG file. On failure the file is removed again, so
 // no part of a picture is left behind, and the result is false.
 bool writePngFile(const Bitmap& picture, const std::string& path);
+
+// Whether a picture may be written to path without losing anything: nothing is there, an empty file, or a
+// file that starts as a PNG file does. Otherwise error is the line to print, naming the file. A path that
+// cannot be read is left to the write to report.
+bool mayWritePngOver(const std::string& path, std::string& error);

@@ -3,11 +3,14 @@
 
 #include "platform/window.h"
 
-int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print) {
+int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print, LinePrinter warn) {
     std::string error;
     if (!startEditor(editor, argc, argv, error)) {
         print(error);
         return 1;
+    }
+    for (const std::string& warning : editor.warnings) {
+        warn(warning);
     }
     return runStartedEditor(editor, print);
 }

@@ -21,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mask < 0 || mask >= pieceTableSize || (mask & (mask + 1)) != 0) {
             std::abort();
         }
-        checkTileDescription(editor.description, scratch.path, error);
+        if (checkTileDescription(editor.description, scratch.path, error, &editor.descriptionLines)) {
+            warnAboutPiecesOutsideTheSheet(editor, 64, 32);
+        } else if (error.find(" line ") == std::string::npos &&
+                   error.find("past its last line") == std::string::npos) {
+            std::abort(); // a refused field always says where it was read
+        }
     } else if (error.empty()) {
         std::abort(); // a refusal always says why
     }

@@ -12,6 +12,7 @@ else
         libgtest-dev                                     # unit tests
         sdcc pasmo z80asm                                # gfxcut's C and assembler outputs, compiled and assembled
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
+        zlib1g-dev                                       # maprender and mapedit-headless: fast PNG writing
         xvfb xdotool x11-apps imagemagick                # the real-window test: display, keys, screenshots
     )
 fi
@@ -35,5 +36,6 @@ export DEBIAN_FRONTEND=noninteractive
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt may be running (updates, a parallel build): wait for its lock rather than fail.
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

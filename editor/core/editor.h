@@ -131,6 +131,14 @@ struct History {
     bool saveReachable = true;  // false once the saved position has left the history
 };
 
+// Where the numbers of the tile description were read, for messages: a line number from 1, or 0 for a
+// number read at the end of the file.
+struct TileDescriptionLines {
+    int32_t header[tileDescriptionFieldCount]; // the line of each header field
+    int32_t table[pieceTableSize];             // the line of each stored table entry
+    int32_t tableLength;                       // entries stored, the trailing zero included
+};
+
 // A press of the left button on the map area, followed until its release.
 struct MouseState {
     bool pressed = false;  // the left button went down on a map cell and is not yet up
@@ -156,6 +164,8 @@ struct Editor {
     std::string mapPath; // derived where the argument was "-"
     History history;
     MouseState mouse;
+    TileDescriptionLines descriptionLines{};
+    std::vector<std::string> warnings; // start-up warnings, one line each, for the program to print
 };
 
 // ---- Events in, results out ----
@@ -240,22 +250,34 @@ std::string messageText(const Editor& editor, EditorMessage message);
 
 // ---- Tile description file ----
 
-// The description file being read and whether end of file has been met.
+// The description file being read, whether end of file has been met, and the lines read so far.
 struct TilReader {
     std::FILE* file = nullptr;
     bool endOfFile = false;
+    int32_t line = 1;       // the line of the next character
+    int32_t numberLine = 0; // the line the last number began on, 0 when it was read at end of file
+    bool begun = false;     // a first character has been read (a byte-order mark may only come first)
 };
 
 // The next number of the file: digits up to a comma, a line feed or end of file; any other character
-// starts a comment that runs to the end of the line. 0 at and after end of file.
+// starts a comment that runs to the end of the line. 0 at and after end of file. A UTF-8 byte-order mark
+// at the very start is skipped.
 int32_t readTilNumber(TilReader& reader);
 
-// Read the header into description and the metatile table into pieceTable, and derive brushMask.
-// On failure (cannot open, a read error, more numbers than the table holds) error is the line to print.
+// Read the header into description and the metatile table into pieceTable, and derive brushMask; the
+// lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
+// the table holds) error is the line to print. A table that is not a whole number of metatiles adds a
+// line to warnings.
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
 
-// Refuse a description outside the ranges the editor relies on; error names the file and the field.
-bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error);
+// Refuse a description outside the ranges the editor relies on; error names the file and the field, and
+// the line of the field when lines are given.
+bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
+                          const TileDescriptionLines* lines = nullptr);
+
+// Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
+// pixels, before scaling): it is drawn black there.
+void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight);
 
 // ---- Start-up and saving ----
 
@@ -349,6 +371,22 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event);
 // view at 0, 0, cut to the box of all pieces; black where nothing is drawn. On failure (a picture of no
 // pixels or over the window's limits) error names the description and the size.
 bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error);
+
+// How maprender draws the picture, beyond what the description says.
+struct MapPictureSettings {
+    int32_t scale = 0; // -s: each sheet pixel drawn scale x scale; 0 keeps the description's scale and zoom
+    bool grid = false; // -g: a one-pixel line between cells
+};
+
+// The colour of the grid lines.
+constexpr uint32_t mapPictureGridColour = 0x808080u;
+
+// The same with the settings: grid lines drawn over the first row and column of pixels of each cell that
+// borders another cell (the picture keeps its size). A scale needs the sheet as loaded: the description
+// and the sheet are then drawn at that scale instead (the editor is changed). On failure (a scaled sheet
+// or a picture over the limits) error names the description and the size.
+bool renderMapPicture(Editor& editor, const MapPictureSettings& settings, const Bitmap& loadedSheet,
+                      Bitmap& picture, std::string& error);
 
 // ---- Layout arithmetic: 32-bit, wrapping like the machine's (wrapAdd, wrapSub, wrapMul) ----
 

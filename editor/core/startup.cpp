@@ -86,10 +86,11 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
         return false;
     }
     if (!loadTileDescription(editor, editor.descriptionPath, error) ||
-        !checkTileDescription(editor.description, editor.descriptionPath, error) ||
+        !checkTileDescription(editor.description, editor.descriptionPath, error, &editor.descriptionLines) ||
         !readMapFile(editor, error)) {
         return false;
     }
+    warnAboutPiecesOutsideTheSheet(editor, loaded.width, loaded.height);
     const TileDescription& d = editor.description;
 
     // The sheet is scaled once, here; a size of 0 or less leaves it empty (it then draws black).

@@ -2,6 +2,7 @@
 #include "core/editor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 const char* const tileDescriptionFieldNames[tileDescriptionFieldCount] = {
@@ -13,26 +14,63 @@ const char* const tileDescriptionFieldNames[tileDescriptionFieldCount] = {
     "screenColumnStepY", "screenRowStepX",    "screenRowStepY",
 };
 
+namespace {
+
+// The next character, counting the line feeds.
+int readCharacter(TilReader& reader) {
+    const int character = std::fgetc(reader.file);
+    if (character == '\n') {
+        ++reader.line;
+    }
+    return character;
+}
+
+} // namespace
+
 int32_t readTilNumber(TilReader& reader) {
     if (reader.endOfFile) {
         return 0;
     }
-    int character = std::fgetc(reader.file);
+    reader.numberLine = reader.line;
+    int character = readCharacter(reader);
+    if (!reader.begun) {
+        reader.begun = true;
+        // Some editors start a UTF-8 file with a byte-order mark: skip it. Any other byte 0xEF begins a
+        // comment line as always, and the bytes read to tell the two apart are part of that comment.
+        if (character == 0xEF) {
+            character = readCharacter(reader);
+            if (character == 0xBB) {
+                character = readCharacter(reader);
+                if (character == 0xBF) {
+                    character = readCharacter(reader);
+                } else if (character == '\n' || character == EOF) {
+                    return 0;
+                } else {
+                    character = 'x';
+                }
+            } else if (character == '\n' || character == EOF) {
+                return 0;
+            } else {
+                character = 'x';
+            }
+        }
+    }
     if (character == EOF) {
         reader.endOfFile = true;
+        reader.numberLine = 0;
         return 0;
     }
     // Digits accumulate modulo 2^32: that is the only way to write a negative number.
     uint32_t value = 0;
     while (character >= '0' && character <= '9') {
         value = value * 10u + static_cast<uint32_t>(character - '0');
-        character = std::fgetc(reader.file);
+        character = readCharacter(reader);
     }
     // Anything but a comma, a line feed or end of file starts a comment up to the end of the line. End of
     // file met here leaves the flag clear: the next call meets it again.
     if (character != ',' && character != '\n') {
         while (character != '\n' && character != EOF) {
-            character = std::fgetc(reader.file);
+            character = readCharacter(reader);
         }
     }
     return static_cast<int32_t>(value);
@@ -46,6 +84,25 @@ TileDescription descriptionFromHeader(const int32_t (&h)[tileDescriptionFieldCou
                            h[20], h[21], h[22], h[23], h[24], h[25], h[26], h[27]};
 }
 
+// "path line 7" or, for a number read at the end of the file, "path, past its last line".
+std::string placeInFile(const std::string& path, int32_t line) {
+    return line > 0 ? path + " line " + std::to_string(line) : path + ", past its last line";
+}
+
+static_assert(sizeof(TileDescription) == tileDescriptionFieldCount * sizeof(int32_t));
+
+// Places of the fields in the header, for their lines.
+enum HeaderField : int32_t {
+    fieldViewColumns = 0,
+    fieldViewRows = 1,
+    fieldZoomDenominator = 5,
+    fieldMapWidth = 6,
+    fieldMapHeight = 7,
+    fieldSourceColumns = 20,
+    fieldMetatileColumns = 22,
+    fieldMetatileRows = 23,
+};
+
 } // namespace
 
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error) {
@@ -55,9 +112,11 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
         error = "error: cannot open " + path + "!";
         return false;
     }
+    TileDescriptionLines lines{};
     int32_t header[tileDescriptionFieldCount];
-    for (int32_t& field : header) {
-        field = readTilNumber(reader);
+    for (int32_t i = 0; i < tileDescriptionFieldCount; ++i) {
+        header[i] = readTilNumber(reader);
+        lines.header[i] = reader.numberLine;
     }
     const TileDescription description = descriptionFromHeader(header);
 
@@ -73,7 +132,8 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
             tooLong = true;
             break;
         }
-        table[entry++] = static_cast<uint8_t>(static_cast<uint32_t>(readTilNumber(reader)));
+        table[entry] = static_cast<uint8_t>(static_cast<uint32_t>(readTilNumber(reader)));
+        lines.table[entry++] = reader.numberLine;
         if (++column < description.metatileColumns) {
             continue;
         }
@@ -84,6 +144,7 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
         row = 0;
         ++metatileCount;
     }
+    lines.tableLength = entry;
     const bool readFailed = std::ferror(reader.file) != 0;
     std::fclose(reader.file);
     if (readFailed) {
@@ -91,7 +152,7 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
         return false;
     }
     if (tooLong) {
-        error = "error: " + path + ": the metatile table holds more than " +
+        error = "error: " + placeInFile(path, reader.line) + ": the metatile table holds more than " +
                 std::to_string(pieceTableSize - 1) + " numbers (blank and comment lines count as one each)!";
         return false;
     }
@@ -105,41 +166,118 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
     editor.description = description;
     std::copy(std::begin(table), std::end(table), std::begin(editor.pieceTable));
     editor.brushMask = power - 1;
+    editor.descriptionLines = lines;
+
+    // The numbers the file gives, without the trailing zero: a last metatile left short is easy to miss.
+    const int64_t pieces = int64_t{description.metatileColumns} * description.metatileRows;
+    const int32_t numbers = entry - 1;
+    if (pieces > 1 && pieces <= pieceTableSize && numbers > 0 && numbers % pieces != 0) {
+        const int32_t lastStart = numbers - static_cast<int32_t>(numbers % pieces);
+        editor.warnings.push_back("warning: " + placeInFile(path, lines.table[lastStart]) +
+                                  ": the metatile table holds " + std::to_string(numbers) +
+                                  " numbers, not a whole number of metatiles of " + std::to_string(pieces) +
+                                  " pieces (blank and comment lines count as one each)");
+    }
     return true;
 }
 
-bool checkTileDescription(const TileDescription& d, const std::string& path, std::string& error) {
-    const auto fail = [&](const std::string& what) {
-        error = "error: " + path + ": " + what + "!";
+bool checkTileDescription(const TileDescription& d, const std::string& path, std::string& error,
+                          const TileDescriptionLines* lines) {
+    const auto fail = [&](int32_t field, const std::string& what) {
+        const std::string place = lines == nullptr ? path : placeInFile(path, lines->header[field]);
+        error = "error: " + place + ": " + what + "!";
         return false;
     };
-    const auto atLeastOne = [&](const char* name, int32_t value) {
-        return value >= 1 ? true : fail(std::string(name) + " is " + std::to_string(value) + ", at least 1");
+    // The line of the other field a message compares with, when lines are known.
+    const auto alsoOn = [&](int32_t field) {
+        if (lines == nullptr) {
+            return std::string();
+        }
+        const int32_t line = lines->header[field];
+        return line > 0 ? " (line " + std::to_string(line) + ")" : std::string(" (past the last line)");
     };
-    if (!atLeastOne("viewColumns", d.viewColumns) || !atLeastOne("viewRows", d.viewRows) ||
-        !atLeastOne("zoomDenominator", d.zoomDenominator) || !atLeastOne("mapWidth", d.mapWidth) ||
-        !atLeastOne("mapHeight", d.mapHeight) || !atLeastOne("sourceColumns", d.sourceColumns) ||
-        !atLeastOne("metatileColumns", d.metatileColumns) || !atLeastOne("metatileRows", d.metatileRows)) {
-        return false;
+    for (const int32_t field :
+         {fieldViewColumns, fieldViewRows, fieldZoomDenominator, fieldMapWidth, fieldMapHeight,
+          fieldSourceColumns, fieldMetatileColumns, fieldMetatileRows}) {
+        int32_t value = 0;
+        std::memcpy(&value, reinterpret_cast<const char*>(&d) + field * sizeof(int32_t), sizeof value);
+        if (value < 1) {
+            return fail(field, std::string(tileDescriptionFieldNames[field]) + " is " +
+                                   std::to_string(value) + ", at least 1");
+        }
     }
     const int64_t cells = int64_t{d.mapWidth} * d.mapHeight;
     if (cells > mapCellCapacity) {
-        return fail("mapWidth x mapHeight is " + std::to_string(cells) + " cells, at most " +
-                    std::to_string(mapCellCapacity));
+        return fail(fieldMapWidth, "mapWidth x mapHeight is " + std::to_string(cells) + " cells, at most " +
+                                       std::to_string(mapCellCapacity));
     }
     if (d.viewColumns > d.mapWidth) {
-        return fail("viewColumns is " + std::to_string(d.viewColumns) + ", more than mapWidth " +
-                    std::to_string(d.mapWidth));
+        return fail(fieldViewColumns, "viewColumns is " + std::to_string(d.viewColumns) +
+                                          ", more than mapWidth " + std::to_string(d.mapWidth) +
+                                          alsoOn(fieldMapWidth));
     }
     if (d.viewRows > d.mapHeight) {
-        return fail("viewRows is " + std::to_string(d.viewRows) + ", more than mapHeight " +
-                    std::to_string(d.mapHeight));
+        return fail(fieldViewRows, "viewRows is " + std::to_string(d.viewRows) + ", more than mapHeight " +
+                                       std::to_string(d.mapHeight) + alsoOn(fieldMapHeight));
     }
     // A metatile of more pieces than the table holds could never be described.
     const int64_t pieces = int64_t{d.metatileColumns} * d.metatileRows;
     if (pieces > pieceTableSize) {
-        return fail("metatileColumns x metatileRows is " + std::to_string(pieces) + " pieces, at most " +
-                    std::to_string(pieceTableSize));
+        return fail(fieldMetatileColumns, "metatileColumns x metatileRows is " + std::to_string(pieces) +
+                                              " pieces, at most " + std::to_string(pieceTableSize));
     }
     return true;
+}
+
+void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight) {
+    const TileDescription& d = editor.description;
+    if (d.sourceColumns < 1 || d.pieceWidth < 1 || d.pieceHeight < 1) {
+        return;
+    }
+    // Each piece number once, the first use in the table named, the others counted.
+    bool seen[256] = {};
+    int32_t firstEntry = -1;
+    int64_t firstX = 0;
+    int64_t firstY = 0;
+    int32_t others = 0;
+    for (int32_t entry = 0; entry < editor.descriptionLines.tableLength; ++entry) {
+        const int32_t piece = editor.pieceTable[entry];
+        if (seen[piece]) {
+            continue;
+        }
+        seen[piece] = true;
+        // The corner as the map view computes it, in sheet pixels.
+        const int32_t gridColumn = piece % d.sourceColumns;
+        const int32_t gridRow = piece / d.sourceColumns;
+        const int64_t x = wrapAdd(d.sourceOriginX, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepX),
+                                                           wrapMul(gridRow, d.sourceRowStepX)));
+        const int64_t y = wrapAdd(d.sourceOriginY, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepY),
+                                                           wrapMul(gridRow, d.sourceRowStepY)));
+        if (x >= 0 && y >= 0 && x + d.pieceWidth <= sheetWidth && y + d.pieceHeight <= sheetHeight) {
+            continue;
+        }
+        if (firstEntry < 0) {
+            firstEntry = entry;
+            firstX = x;
+            firstY = y;
+        } else {
+            ++others;
+        }
+    }
+    if (firstEntry < 0) {
+        return;
+    }
+    const bool wholly = firstX >= sheetWidth || firstY >= sheetHeight || firstX + d.pieceWidth <= 0 ||
+                        firstY + d.pieceHeight <= 0;
+    std::string text =
+        "warning: " + placeInFile(editor.descriptionPath, editor.descriptionLines.table[firstEntry]) +
+        ": piece " + std::to_string(editor.pieceTable[firstEntry]) + " at " + std::to_string(firstX) + "," +
+        std::to_string(firstY) + " (" + std::to_string(d.pieceWidth) + " x " + std::to_string(d.pieceHeight) +
+        ") lies " + (wholly ? "" : "partly ") + "outside the " + std::to_string(sheetWidth) + " x " +
+        std::to_string(sheetHeight) + " sheet and is drawn black there";
+    if (others > 0) {
+        text +=
+            "; " + std::to_string(others) + (others == 1 ? " other piece does" : " other pieces do") + " too";
+    }
+    editor.warnings.push_back(text);
 }

@@ -19,8 +19,7 @@ struct Window {
 
 namespace {
 
-Window theWindow;          // one window per process
-bool cleanupArmed = false; // SDL is freed at exit, after the map has been saved
+Window theWindow; // one window per process
 
 // Where the canvas stands in the window as it is now.
 CanvasPlacement placementOf(const Window& window) {
@@ -242,22 +241,14 @@ EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event)
     return result;
 }
 
-// Close: hidden now, freed at exit. Freeing the window while the loop may still wait for events can make
-// X report a window that no longer exists and end the process before the map is saved.
+// Close: hidden now; the system frees it with the process. Destroying it through SDL, even at exit, can
+// end the process with an X error (BadWindow) and status 1: with every batch of events SDL 2.26 sends
+// itself a wake-up message on a second X connection, and the server may handle the last one after the
+// window is gone; closing that connection at SDL_Quit then reports it.
 void closeWindow(Window& window) {
     window.closed = true;
     window.repaintPending = false;
     SDL_HideWindow(window.window);
-}
-
-// Frees SDL at exit, once the loop has ended and the map has been saved; no event is waited for after the
-// window is gone.
-void releaseAtExit() {
-    if (theWindow.window != nullptr) {
-        SDL_DestroyWindow(theWindow.window);
-        theWindow.window = nullptr;
-    }
-    SDL_Quit();
 }
 
 // True when the environment variable is set and not empty.
@@ -289,6 +280,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
         return nullptr;
     }
 #endif
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain framebuffer starts far faster than GL
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
@@ -313,10 +305,6 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0u);
-    if (!cleanupArmed) {
-        cleanupArmed = true;
-        std::atexit(releaseAtExit);
-    }
     return &theWindow;
 }
 

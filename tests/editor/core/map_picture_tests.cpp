@@ -110,4 +110,86 @@ TEST(MapPicture, RefusesAPictureOverTheWindowLimitsNamingTheDescription) {
     EXPECT_TRUE(picture.pixels.empty());
 }
 
+TEST(MapPicture, AScaleOfItsOwnDrawsWholeSheetPixelsWhateverTheZoom) {
+    struct Case {
+        int32_t scaleX, scaleY, numerator, denominator; // the description's
+        int32_t scale;                                  // the picture's
+    };
+    const Case cases[] = {{1, 1, 1, 1, 1}, {2, 1, 3, 2, 1}, {2, 1, 3, 2, 3}, {1, 1, 1, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << " " << c.scaleY << " " << c.numerator << "/"
+                                        << c.denominator << " at " << c.scale);
+        PictureDriver driver;
+        TileDescription& d = driver.editor.description;
+        d.pixelScaleX = c.scaleX;
+        d.pixelScaleY = c.scaleY;
+        d.zoomNumerator = c.numerator;
+        d.zoomDenominator = c.denominator;
+        driver.editor.sheet = Bitmap{}; // the scaled sheet is not used: the picture scales the loaded one
+        Bitmap picture;
+        std::string error;
+        ASSERT_TRUE(renderMapPicture(driver.editor, MapPictureSettings{c.scale, false},
+                                     pieceSheet(2, 2, 4, 4), picture, error))
+            << error;
+        const int32_t piece = 2 * c.scale;
+        ASSERT_EQ(picture.width, 8 * piece);
+        ASSERT_EQ(picture.height, 6 * piece);
+        for (const int32_t cell : {0, 9, 47}) {
+            const int32_t x = cell % 8 * piece;
+            const int32_t y = cell / 8 * piece;
+            EXPECT_EQ(pixelAt(picture, x, y), pieceColour(cell % 16)) << cell;
+            EXPECT_EQ(pixelAt(picture, x + piece - 1, y + piece - 1), pieceColour(cell % 16)) << cell;
+        }
+    }
+}
+
+TEST(MapPicture, RefusesAScaleThatMakesTheSheetTooLarge) {
+    PictureDriver driver;
+    driver.editor.descriptionPath = "levels/forest.til";
+    Bitmap picture;
+    std::string error;
+    EXPECT_FALSE(renderMapPicture(driver.editor, MapPictureSettings{2000, false}, pieceSheet(2, 2, 4, 4),
+                                  picture, error));
+    EXPECT_EQ(error,
+              "error: levels/forest.til: the tile sheet at scale 2000 would be 16000 x 16000 pixels, at "
+              "most 16384 a side and 67108864 in all!");
+}
+
+TEST(MapPicture, GridLinesRunWhereCellsMeetOverTheirFirstPixels) {
+    // Plain: every cell's first column and row is a line, except along the picture's edges.
+    PictureDriver plain;
+    Bitmap picture;
+    std::string error;
+    ASSERT_TRUE(renderMapPicture(plain.editor, MapPictureSettings{0, true}, Bitmap{}, picture, error))
+        << error;
+    ASSERT_EQ(picture.width, 16);
+    for (int32_t y = 0; y < picture.height; ++y) {
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const bool line = (x > 0 && x % 2 == 0) || (y > 0 && y % 2 == 0);
+            const uint32_t expected = line ? mapPictureGridColour : pieceColour((y / 2 * 8 + x / 2) % 16);
+            ASSERT_EQ(pixelAt(picture, x, y), expected) << x << "," << y;
+        }
+    }
+    // Leaning right: each row starts one piece further right. Cell (c, r) covers x 2 (c + r) to
+    // 2 (c + r) + 1 and y 2 r to 2 r + 1; where a cell meets black, no line is drawn.
+    PictureDriver leaning(1, 1, 0);
+    ASSERT_TRUE(renderMapPicture(leaning.editor, MapPictureSettings{0, true}, Bitmap{}, picture, error))
+        << error;
+    const struct {
+        int32_t x, y;
+        uint32_t colour;
+    } pixels[] = {
+        {0, 2, 0u},                    // no cell
+        {2, 2, mapPictureGridColour},  // cell (0, 1) under cell (1, 0)
+        {2, 3, pieceColour(8)},        // cell (0, 1), black to its left
+        {4, 3, mapPictureGridColour},  // cell (1, 1) beside cell (0, 1)
+        {15, 1, pieceColour(7)},       // cell (7, 0), inside
+        {16, 2, mapPictureGridColour}, // cell (7, 1) beside cell (6, 1)
+        {17, 2, pieceColour(15)},      // cell (7, 1), black above it
+    };
+    for (const auto& p : pixels) {
+        EXPECT_EQ(pixelAt(picture, p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
 } // namespace

@@ -37,7 +37,7 @@ struct ForestRun {
         const std::string description = levels + "/forest.til";
         const char* argv[] = {"./tools/mapedit", sheet, description.c_str(), map};
         printedLines().clear();
-        status = runMapEditor(*editor, 4, argv, collectLine);
+        status = runMapEditor(*editor, 4, argv, collectLine, collectLine);
     }
     std::string map() const { return readFile(levels + "/forest.map"); }
 };

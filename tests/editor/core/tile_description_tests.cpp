@@ -149,6 +149,146 @@ TEST(LoadTileDescription, HoldsAtMost4095TableNumbers) {
     EXPECT_NE(over.error.find("more than 4095 numbers"), std::string::npos) << over.error;
 }
 
+TEST(LoadTileDescription, SkipsAByteOrderMarkAtTheStartOnly) {
+    const std::string text = descriptionText(plainDescription(), "1\n2\n");
+    const LoadResult plain = loadText(text);
+    const LoadResult marked = loadText("\xEF\xBB\xBF" + text);
+    ASSERT_TRUE(plain.ok && marked.ok);
+    EXPECT_EQ(headerOf(marked.editor->description), headerOf(plain.editor->description));
+    EXPECT_EQ(std::memcmp(marked.editor->pieceTable, plain.editor->pieceTable, pieceTableSize), 0);
+    EXPECT_EQ(marked.editor->descriptionLines.header[0], 1);
+
+    // Anything else that starts with the mark's first byte is a comment line, one 0 as before; a mark
+    // further on is not skipped.
+    const NumberCase cases[] = {
+        {"\xEF\xBB\xBF"
+         "12,3\n",
+         {12, 3}},
+        {"\xEF\xBB"
+         "12\n5\n",
+         {0, 5}},
+        {"\xEF"
+         "12\n5\n",
+         {0, 5}},
+        {"\xEF\n5\n", {0, 5}},
+        {"\xEF\xBB\n5\n", {0, 5}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF", {0}},
+        {"5\n\xEF\xBB\xBF"
+         "6\n7\n",
+         {5, 0, 7}},
+    };
+    TemporaryFolder folder;
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        writeFile(folder.file("m.til"), c.text);
+        TilReader reader{std::fopen(folder.file("m.til").c_str(), "r"), false};
+        ASSERT_NE(reader.file, nullptr);
+        for (const int32_t expected : c.numbers) {
+            EXPECT_EQ(readTilNumber(reader), expected);
+        }
+        EXPECT_EQ(readTilNumber(reader), 0);
+        EXPECT_TRUE(reader.endOfFile);
+        std::fclose(reader.file);
+    }
+}
+
+TEST(LoadTileDescription, KeepsTheLineOfEveryNumber) {
+    // A comment line, then the header two numbers a line, then a table with a blank line.
+    std::string text = "# a level\n";
+    const std::vector<int32_t> fields = headerOf(plainDescription());
+    for (int32_t i = 0; i < tileDescriptionFieldCount; i += 2) {
+        text += std::to_string(fields[i]) + "," + std::to_string(fields[i + 1]) + "\n";
+    }
+    const LoadResult loaded = loadText(text + "1,2\n\n3");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const TileDescriptionLines& lines = loaded.editor->descriptionLines;
+    // The comment line itself is the first field, 0.
+    EXPECT_EQ(loaded.editor->description.viewColumns, 0);
+    EXPECT_EQ(lines.header[0], 1);
+    EXPECT_EQ(lines.header[1], 2);
+    EXPECT_EQ(lines.header[2], 2);
+    EXPECT_EQ(lines.header[27], 15);
+    // The header's last pair left one number over for the table, then 1, 2, the blank line, 3 and the
+    // trailing zero read at the end.
+    EXPECT_EQ(lines.tableLength, 6);
+    EXPECT_EQ(std::vector<int32_t>(lines.table, lines.table + 6),
+              (std::vector<int32_t>{15, 16, 16, 17, 18, 0}));
+
+    const LoadResult shortFile = loadText("4\n3,2");
+    EXPECT_EQ(shortFile.editor->descriptionLines.header[2], 2);
+    EXPECT_EQ(shortFile.editor->descriptionLines.header[3], 0); // past the last line
+}
+
+TEST(LoadTileDescription, WarnsWhenTheTableIsNotAWholeNumberOfMetatiles) {
+    struct WarningCase {
+        int32_t columns, rows;
+        const char* table;
+        const char* warning; // "" for none
+    };
+    const WarningCase cases[] = {
+        {2, 2, "1,2,3,4\n5,6,7,8\n", ""},
+        {2, 2, "1,2,3,4\n5,6,7,8", ""},
+        {1, 1, "1\n2\n\n", ""},
+        {2, 2, "", ""},
+        {2, 2, "1,2,3,4\n5,6\n",
+         "line 30: the metatile table holds 6 numbers, not a whole number of metatiles of 4"},
+        {2, 2, "1,2,3,4\n5,6,7\n", "line 30: the metatile table holds 7 numbers"},
+        {2, 1, "1,2\n3,4\n\n",
+         "line 31: the metatile table holds 5 numbers, not a whole number of metatiles of 2 "
+         "pieces (blank and comment lines count as one each)"},
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        const LoadResult loaded = loadText(descriptionText(withMetatile(c.columns, c.rows), c.table));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(loaded.editor->warnings.empty()) << loaded.editor->warnings[0];
+            continue;
+        }
+        ASSERT_EQ(loaded.editor->warnings.size(), 1u);
+        const std::string& warning = loaded.editor->warnings[0];
+        EXPECT_EQ(warning.rfind("warning: ", 0), 0u) << warning;
+        EXPECT_NE(warning.find("t.til " + std::string(c.warning)), std::string::npos) << warning;
+    }
+}
+
+TEST(LoadTileDescription, WarnsOnceAboutPiecesOutsideTheSheet) {
+    struct SheetCase {
+        const char* table;
+        int32_t originX;
+        const char* warning; // "" for none
+    };
+    // Pieces 2 x 2, four to a row of an 8 x 4 sheet: pieces 0 to 7 lie on it.
+    const SheetCase cases[] = {
+        {"0\n7\n3\n", 0, ""},
+        {"0\n8\n9\n8\n", 0,
+         "t.til line 30: piece 8 at 0,4 (2 x 2) lies outside the 8 x 4 sheet and is drawn black there; 1 "
+         "other "
+         "piece does too"},
+        {"1\n3\n", 1, "t.til line 30: piece 3 at 7,0 (2 x 2) lies partly outside the 8 x 4 sheet"},
+        {"1\n", 0x7fffffff, "t.til line 29: piece 1 at -2147483647,0"}, // wraps as the drawing does
+        {"\n", -1, "t.til line 29: piece 0 at -1,0 (2 x 2) lies partly outside"},
+        {"2\n", 0, ""}, // the trailing zero, piece 0, lies on the sheet
+    };
+    for (const SheetCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        TileDescription d = plainDescription();
+        d.sourceOriginX = c.originX;
+        LoadResult loaded = loadText(descriptionText(d, c.table));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        loaded.editor->descriptionPath = "t.til";
+        warnAboutPiecesOutsideTheSheet(*loaded.editor, 8, 4);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(loaded.editor->warnings.empty()) << loaded.editor->warnings[0];
+            continue;
+        }
+        ASSERT_EQ(loaded.editor->warnings.size(), 1u);
+        EXPECT_EQ(loaded.editor->warnings[0].rfind("warning: " + std::string(c.warning), 0), 0u)
+            << loaded.editor->warnings[0];
+    }
+}
+
 TEST(LoadTileDescription, ReportsAFileThatCannotBeOpened) {
     Editor editor;
     editor.brushMask = 5;
@@ -195,6 +335,39 @@ TEST(CheckTileDescription, RefusesWhatTheEditorCannotHoldNamingTheField) {
     largest.metatileRows = 64;
     std::string error;
     EXPECT_TRUE(checkTileDescription(largest, "levels/forest.til", error)) << error;
+}
+
+TEST(CheckTileDescription, NamesTheLineOfTheRefusedField) {
+    // A header slip: zoomNumerator's line left out moves every later field up one place.
+    std::string slipped = descriptionText(plainDescription(), "");
+    slipped.erase(slipped.find("1;zoomNumerator\n"), std::string("1;zoomNumerator\n").size());
+    const std::string valid = descriptionText(plainDescription(), "");
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {slipped, "error: levels/forest.til line 21: sourceColumns is 0, at least 1!"},
+        {"\n" + valid, "error: levels/forest.til line 1: viewColumns is 0, at least 1!"},
+        {"\xEF\xBB\xBF"
+         "4\n0;viewRows\n",
+         "error: levels/forest.til line 2: viewRows is 0, at least 1!"},
+        {"4\n3,1,1,1\n1,8", "error: levels/forest.til, past its last line: mapHeight is 0, at least 1!"},
+        {"9\n" + valid.substr(valid.find('\n') + 1),
+         "error: levels/forest.til line 1: viewColumns is 9, more than mapWidth 8 (line 7)!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TemporaryFolder folder;
+        const std::string path = folder.file("forest.til");
+        writeFile(path, c.text);
+        auto editor = std::make_unique<Editor>();
+        std::string error;
+        ASSERT_TRUE(loadTileDescription(*editor, path, error)) << error;
+        EXPECT_FALSE(
+            checkTileDescription(editor->description, "levels/forest.til", error, &editor->descriptionLines));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 } // namespace

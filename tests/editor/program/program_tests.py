@@ -15,6 +15,7 @@ HEADLESS = os.environ["MAPEDIT_HEADLESS"]
 MAPRENDER = os.environ.get("MAPRENDER", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 MAP_SIZE = 24 * 16
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "golden")
 
 
 def without_display():
@@ -77,13 +78,32 @@ class StartupErrors(Folder):
              "error: cannot open levels/absent.map!\n"),
             (["levels/forest.dib", "levels", "-"], usage % MAPEDIT),
             (["levels/forest.dib", "other/bad.til", "levels/forest.map"],
-             "error: other/bad.til: mapWidth x mapHeight is 20000 cells, at most 16384!\n"),
+             "error: other/bad.til line 7: mapWidth x mapHeight is 20000 cells, at most 16384!\n"),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
                 status, output = self.run_program(MAPEDIT, args)
                 self.assertEqual((status, output), (1, expected))
         self.assertEqual(read(self.path("forest.map")), self.example_map)
+
+    def test_description_warnings_go_to_standard_error_and_the_run_goes_on(self):
+        # A byte-order mark, a last metatile left short, and a piece past the 32 x 32 sheet's last row.
+        with open(self.path("forest.til"), "rb") as f:
+            text = f.read()
+        with open(self.path("forest.til"), "wb") as f:
+            f.write(b"\xef\xbb\xbf" + text + b"40,41;metatile 8\n")
+        til = os.path.join("levels", "forest.til")
+        warnings = ("warning: %s line 37: the metatile table holds 34 numbers, not a whole number of metatiles "
+                    "of 4 pieces (blank and comment lines count as one each)\n"
+                    "warning: %s line 37: piece 40 at 0,40 (4 x 8) lies outside the 32 x 32 sheet and is drawn "
+                    "black there; 1 other piece does too\n" % (til, til))
+        status, output = self.run_program(HEADLESS, ["-", til, "-"], "Space\n")
+        self.assertEqual((status, output, self.last_stderr), (0, "", warnings))
+        self.assertEqual(read(self.path("forest.map"))[1:], self.example_map[1:])
+        if MAPRENDER:
+            out = os.path.join(self.root, "forest.png")
+            status, output = self.run_program(MAPRENDER, ["-", til, "-", out])
+            self.assertEqual((status, output, self.last_stderr), (0, "", warnings))
 
     def test_a_missing_derived_map_is_named(self):
         os.remove(self.path("forest.map"))
@@ -347,6 +367,73 @@ class Maprender(Folder):
             p, w = (y * 768 + first) * 3, (y * 448 + 64 + first) * 3
             length = (384 - first) * 3
             self.assertEqual(picture[p:p + length], window[w:w + length], "on row %d" % y)
+
+    def test_swapped_paths_never_write_over_the_map(self):
+        # The picture's path where the map belongs and the map's last: the map is read from the picture
+        # and the picture would go over the map.
+        out = os.path.join(self.root, "r.png")
+        self.assertEqual(self.render(["-", "levels/forest.til", "-", out]), (0, ""))
+        picture = read(out)
+        self.assertEqual(self.render(["levels/forest.dib", "levels/forest.til", out, "levels/forest.map"]),
+                         (1, "error: levels/forest.map exists and is not a PNG file: not written over!\n"))
+        self.assertEqual(read(self.path("forest.map")), self.example_map)
+        self.assertEqual(read(out), picture)
+        # Nor over one of its own inputs, even a PNG sheet.
+        shutil.copy(out, self.path("sheet.png"))
+        sheet = read(self.path("sheet.png"))
+        self.assertEqual(self.render(["levels/sheet.png", "levels/forest.til", "-", "levels/sheet.png"]),
+                         (1, "error: levels/sheet.png is the tile sheet: not written over!\n"))
+        self.assertEqual(read(self.path("sheet.png")), sheet)
+        # An older picture and an empty file are replaced.
+        for existing in (picture[:100], b""):
+            with open(out, "wb") as f:
+                f.write(existing)
+            self.assertEqual(self.render(["-", "levels/forest.til", "-", out]), (0, ""))
+            self.assertEqual(read(out), picture)
+
+    def test_scale_and_grid_options_match_whole_arguments(self):
+        out = os.path.join(self.root, "out.png")
+        usage = "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|-> picture.png\n" % MAPRENDER
+        cases = [
+            (["-", "levels/forest.til", "-", out, "-s"], usage),
+            (["-gs", "-", "levels/forest.til", "-", out], usage),
+            (["--grid", "-", "levels/forest.til", "-", out], usage),
+            (["-s", "2", "-", "levels/forest.til", out], usage),
+            (["-s", "0", "-", "levels/forest.til", "-", out],
+             "error: invalid scale 0 (-s takes a whole number from 1 to 16384)!\n"),
+            (["-", "levels/forest.til", "-", out, "-s", "2x"],
+             "error: invalid scale 2x (-s takes a whole number from 1 to 16384)!\n"),
+            (["-s", "-1", "-", "levels/forest.til", "-", out],
+             "error: invalid scale -1 (-s takes a whole number from 1 to 16384)!\n"),
+            (["-s", "3000", "-", "levels/forest.til", "-", out],
+             "error: levels/forest.til: the tile sheet at scale 3000 would be 96000 x 96000 pixels, at most 16384 "
+             "a side and 67108864 in all!\n"),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(self.render(args), (1, expected))
+                self.assertFalse(os.path.exists(out))
+        self.assertEqual(self.render(["-", "-g", "levels/forest.til", "-s", "2", "-", out]), (0, ""))
+        self.assertEqual(png_size(out), (24 * 16, 16 * 32))
+
+    @unittest.skipUnless(shutil.which("convert"), "needs ImageMagick's convert")
+    def test_scaled_and_grid_pictures_match_their_golden_pictures(self):
+        update = os.environ.get("UPDATE_GOLDEN") == "1"
+        cases = [
+            ("maprender-forest-scale1-grid", ["-s", "1", "-g", "-", "levels/forest.til", "-"]),
+            ("maprender-slanted-grid", ["-g", "-", "levels/slanted.til", "-"]),
+            ("maprender-slanted-scale2", ["-", "levels/slanted.til", "-", "-s", "2"]),
+        ]
+        for name, args in cases:
+            with self.subTest(name=name):
+                out = os.path.join(self.root, name + ".png")
+                self.assertEqual(self.render(args + [out]), (0, ""))
+                golden = os.path.join(GOLDEN, name + ".png")
+                if update:
+                    shutil.copy(out, golden)
+                    continue
+                self.assertEqual(png_size(out), png_size(golden))
+                self.assertTrue(rgb_pixels(out) == rgb_pixels(golden), "%s differs from %s" % (out, golden))
 
 
 if __name__ == "__main__":
