@@ -19,6 +19,12 @@ void printLine(const std::string& line) {
     std::fflush(stdout);
 }
 
+// Warnings go to standard error: standard output keeps its one line for a failure.
+void printWarning(const std::string& line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 constexpr const char* helpText =
     "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"
     "\n"
