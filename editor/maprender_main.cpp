@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", error.c_str());
         return 1;
     }
+    for (const std::string& warning : editor.warnings) {
+        std::printf("%s\n", warning.c_str());
+    }
     Bitmap picture;
     if (!renderMapPicture(editor, picture, error)) {
         std::printf("%s\n", error.c_str());

@@ -10,8 +10,8 @@
 // Shows one line (given without its line end) to the user at once.
 using LinePrinter = void (*)(const std::string& line);
 
-// The whole run on a fresh editor: start-up from the command line, then runStartedEditor. Returns the
-// exit status.
+// The whole run on a fresh editor: start-up from the command line, its warnings shown, then
+// runStartedEditor. Returns the exit status.
 int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print);
 
 // The run after a successful start-up: the window (none: "error: cannot create window!", status 1, the
