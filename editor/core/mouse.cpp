@@ -83,8 +83,8 @@ bool paintCell(Editor& editor, int32_t column, int32_t row) {
     return true;
 }
 
-// Paint every cell on the line from the last painted cell to (column, row), so that a pointer moving
-// fast leaves no gap, and put the cursor on the last painted cell. False when nothing was painted.
+// Paint every cell on the line from the last painted cell (left out) to (column, row), so that a pointer
+// moving fast leaves no gap, and put the cursor on the last painted cell. False when nothing was painted.
 bool paintLineTo(Editor& editor, int32_t column, int32_t row) {
     MouseState& mouse = editor.mouse;
     int32_t c = mouse.lastPaintedColumn;
@@ -95,11 +95,8 @@ bool paintLineTo(Editor& editor, int32_t column, int32_t row) {
     const int32_t stepRow = row > r ? 1 : -1;
     int32_t error = dx + dy;
     bool painted = false;
-    while (true) {
-        painted = paintCell(editor, c, r) || painted;
-        if (c == column && r == row) {
-            break;
-        }
+    // The last painted cell itself is not painted again: a step undone since keeps its old value.
+    while (c != column || r != row) {
         const int32_t twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -109,6 +106,7 @@ bool paintLineTo(Editor& editor, int32_t column, int32_t row) {
             error += dx;
             r += stepRow;
         }
+        painted = paintCell(editor, c, r) || painted;
     }
     return painted;
 }
