@@ -29,6 +29,7 @@ constexpr const char* helpText =
     "window:\n"
     "  Right, Shift+Down, Ctrl+Shift+H, Enter, Space, PageUp, ...   a key with its modifiers\n"
     "  Click X Y, RightClick X Y, Drag X1 Y1 X2 Y2, Wheel N, Resize W H   the mouse and the window\n"
+    "  Ctrl+Click X Y, Ctrl+Drag X1 Y1 X2 Y2                        painting with the mouse\n"
     "  # ...                                                        a comment\n"
     "MAPEDIT_CANVAS=picture.png writes the last painted window as a PNG file; MAPEDIT_TITLES=titles.txt\n"
     "writes every title the window showed, one a line.\n"

@@ -397,6 +397,13 @@ class Titles(Folder):
         script = "".join(line + "\n" for line, _ in steps[1:])
         self.assertEqual(self.titles(script), [title for _, title in steps])
 
+    def test_a_titles_file_that_cannot_be_written_is_named(self):
+        env = without_display()
+        env["MAPEDIT_TITLES"] = os.path.join(self.root, "missing", "titles.txt")
+        status, output = self.headless("Ctrl+Right\nSpace\n", env=env)
+        self.assertEqual((status, output), (1, "error: cannot write %s!\n" % env["MAPEDIT_TITLES"]))
+        self.assertEqual(read(self.path("forest.map"))[0], 1)  # the map was saved all the same
+
     def test_a_command_that_changes_nothing_shown_leaves_the_title(self):
         # a copy, an undo with nothing to undo, a key that is no command
         self.assertEqual(self.titles("Ctrl+C\nCtrl+Z\nQ\n"),
