@@ -1,6 +1,7 @@
 // mapedit-headless: the tile map editor without a display, for batch use. The key presses and mouse
 // actions come from standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last
-// painted window. The only code of the program that prints.
+// painted window, MAPEDIT_TITLES a text file that receives every title the window showed, one a line. The
+// only code of the program that prints.
 #include "platform/headless/headless.h"
 #include "png_file.h"
 #include "program.h"
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,11 +35,25 @@ constexpr const char* helpText =
     "window:\n"
     "  Right, Shift+Down, Ctrl+Shift+H, Enter, Space, PageUp, ...   a key with its modifiers\n"
     "  Click X Y, RightClick X Y, Drag X1 Y1 X2 Y2, Wheel N, Resize W H   the mouse and the window\n"
+    "  Ctrl+Click X Y, Ctrl+Drag X1 Y1 X2 Y2                        painting with the mouse\n"
     "  # ...                                                        a comment\n"
-    "MAPEDIT_CANVAS=picture.png writes the last painted window as a PNG file.\n"
+    "MAPEDIT_CANVAS=picture.png writes the last painted window as a PNG file; MAPEDIT_TITLES=titles.txt\n"
+    "writes every title the window showed, one a line.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
+
+bool writeTitles(const std::vector<std::string>& titles, const char* path) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& title : titles) {
+        ok = std::fprintf(file, "%s\n", title.c_str()) >= 0 && ok;
+    }
+    return std::fclose(file) == 0 && ok;
+}
 
 } // namespace
 
@@ -82,6 +98,13 @@ int main(int argc, char** argv) {
     if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
         if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {
             std::printf("error: cannot write %s!\n", canvasPath);
+            return 1;
+        }
+    }
+    const char* titlesPath = std::getenv("MAPEDIT_TITLES");
+    if (titlesPath != nullptr && *titlesPath != '\0' && headlessWindow() != nullptr) {
+        if (!writeTitles(headlessTitles(headlessWindow()), titlesPath)) {
+            std::printf("error: cannot write %s!\n", titlesPath);
             return 1;
         }
     }

@@ -146,7 +146,17 @@ struct MouseState {
     int32_t pressColumn = 0;
     int32_t pressRow = 0;
     int32_t wheelRemainder = 0; // wheel movement short of a whole notch
+    // A stroke of Ctrl + the left button: every cell the pointer passes takes the brush, one undo step.
+    bool painting = false;
+    bool strokeChanged = false; // some cell of the stroke took a new value
+    int32_t strokeBrushBefore = 0;
+    int32_t lastPaintedColumn = 0;
+    int32_t lastPaintedRow = 0;
 };
+
+// Map files may hold more than one map: bytes past the map are kept and written back after it, up to this
+// many; a longer file is refused at start-up.
+constexpr int64_t mapTailLimit = int64_t{16} << 20;
 
 // Everything the editor holds; a program or a test starts from a fresh one of its own.
 struct Editor {
@@ -165,7 +175,9 @@ struct Editor {
     History history;
     MouseState mouse;
     TileDescriptionLines descriptionLines{};
-    std::vector<std::string> warnings; // start-up warnings, one line each, for the program to print
+    std::vector<uint8_t> mapTail;           // the map file's bytes past the map, read once at start-up
+    std::vector<std::string> warnings;      // lines start-up leaves for the program to show before the window
+    uint16_t floodStack[mapCellCapacity]{}; // cells waiting in a flood fill, each pushed at most once
 };
 
 // ---- Events in, results out ----
@@ -248,6 +260,10 @@ struct EditorResult {
 // The line that shows a message, without its line end; empty for none.
 std::string messageText(const Editor& editor, EditorMessage message);
 
+// The window's title: the map path, " *" while the map differs from its file, then the cursor cell, its
+// value and the brush: "level.map * - (12,3) = 17 - brush 5". The backends show it after every event.
+std::string windowTitle(const Editor& editor);
+
 // ---- Tile description file ----
 
 // The description file being read, whether end of file has been met, and the lines read so far.
@@ -288,10 +304,12 @@ std::string replaceExtension(const std::string& path, const char* extension);
 void windowClientSize(const TileDescription& description, int32_t& width, int32_t& height);
 
 // Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
+// A map file of another size than the map leaves a line in warnings; the bytes past the map are kept in
+// mapTail.
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
 
-// Write the map back if it was modified, replacing the file safely. On failure error holds the lines to
-// print (the map path, and where the edits were saved instead).
+// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
+// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);
 
 // Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
@@ -362,8 +380,13 @@ void markHistorySaved(Editor& editor);
 bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t);
 
 // One mouse event (button, move or wheel) at a canvas point; always handled, repaint when it changed
-// the state.
+// the state. With Ctrl held, the left button paints: the press paints the cell under the pointer, a drag
+// every cell on the way, and the stroke becomes one step of the history at the release.
 EditorResult handleMouse(Editor& editor, const MouseEvent& event);
+
+// Record what the open paint stroke changed so far as one step of the history (nothing when it changed
+// nothing); the stroke goes on, its next changes a step of their own.
+void recordPaintStroke(Editor& editor);
 
 // ---- Map picture ----
 

@@ -114,6 +114,62 @@ bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     return true;
 }
 
+// Flood fill: the 4-connected cells around the cursor that hold its value, within the selection when it
+// is more than one cell, take the brush. Each cell is written as it is pushed, so none is pushed twice and
+// the fixed stack of one entry a cell never overflows. False when the cursor's cell already holds what the
+// brush writes.
+bool floodFill(Editor& editor) {
+    EditorState& state = editor.state;
+    const int32_t width = editor.description.mapWidth;
+    Selection bounds = selectionOf(state);
+    if (bounds.left == bounds.right && bounds.top == bounds.bottom) {
+        bounds = {0, width - 1, 0, editor.description.mapHeight - 1};
+    }
+    const uint8_t from = cellAt(editor, state.cursorColumn, state.cursorRow);
+    const auto to = static_cast<uint8_t>(state.brush);
+    if (from == to) {
+        return false;
+    }
+    uint16_t* stack = editor.floodStack;
+    int32_t size = 0;
+    const auto push = [&](int32_t column, int32_t row) {
+        if (!selectionContains(bounds, column, row)) {
+            return;
+        }
+        uint8_t& cell = cellAt(editor, column, row);
+        if (cell == from) {
+            cell = to;
+            stack[size++] = static_cast<uint16_t>(row * width + column);
+        }
+    };
+    push(state.cursorColumn, state.cursorRow);
+    while (size > 0) {
+        const int32_t index = stack[--size];
+        const int32_t column = index % width;
+        const int32_t row = index / width;
+        push(column - 1, row);
+        push(column + 1, row);
+        push(column, row - 1);
+        push(column, row + 1);
+    }
+    state.modified = 1;
+    return true;
+}
+
+// Ctrl+F: the flood fill, one step of the history; the cursor and the selection stay.
+EditorResult floodFillKey(Editor& editor, const KeyEvent& event) {
+    const int32_t brushBefore = editor.state.brush;
+    const bool changed = floodFill(editor);
+    closingStep(editor, editor.state.brush, false, event.shift);
+    if (changed) {
+        recordHistoryStep(editor, brushBefore);
+    }
+    EditorResult result;
+    result.handled = true;
+    result.repaint = true;
+    return result;
+}
+
 // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; the cursor and the selection stay. Only a
 // step undone or redone asks for a repaint.
 EditorResult historyKey(Editor& editor, const KeyEvent& event) {
@@ -176,6 +232,8 @@ void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shif
 }
 
 EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
+    // A key pressed while a mouse stroke paints: the stroke so far is a step of its own.
+    recordPaintStroke(editor);
     EditorState& state = editor.state;
     const TileDescription& d = editor.description;
     const Selection selection = selectionOf(state);
@@ -185,6 +243,9 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     if (entry == std::end(commandTable)) {
         if (event.ctrl && isHistoryKey(event.key)) {
             return historyKey(editor, event);
+        }
+        if (event.ctrl && event.key == letterKey('F')) {
+            return floodFillKey(editor, event);
         }
         return EditorResult{}; // not a command: left to the window system
     }

@@ -1,5 +1,6 @@
-// Writing the map back, on Ctrl+S and at exit: a temporary file renamed over the map, in place where that
-// cannot be done, and at exit a recovery file when the map cannot be written at all.
+// Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: a
+// temporary file renamed over the map, in place where that cannot be done, and at exit a recovery file
+// when the map cannot be written at all.
 #include "core/editor.h"
 
 #include <filesystem>
@@ -11,17 +12,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What a map file holds: the map's cells, then the bytes the file held past them.
+struct MapBytes {
+    const uint8_t* cells;
+    size_t cellCount;
+    const uint8_t* tail;
+    size_t tailCount;
+};
+
+MapBytes mapBytesOf(const Editor& editor) {
+    return {editor.mapCells, static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight),
+            editor.mapTail.data(), editor.mapTail.size()};
+}
+
 // Write all bytes to an already open file and close it; false when any step fails.
-bool writeAndClose(std::FILE* file, const uint8_t* bytes, size_t count) {
-    const bool written = std::fwrite(bytes, 1, count, file) == count;
+bool writeAndClose(std::FILE* file, const MapBytes& bytes) {
+    const bool written =
+        std::fwrite(bytes.cells, 1, bytes.cellCount, file) == bytes.cellCount &&
+        (bytes.tailCount == 0 || std::fwrite(bytes.tail, 1, bytes.tailCount, file) == bytes.tailCount);
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && flushed && closed;
 }
 
-bool writeInPlace(const std::string& path, const uint8_t* bytes, size_t count) {
+bool writeInPlace(const std::string& path, const MapBytes& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    return file != nullptr && writeAndClose(file, bytes, count);
+    return file != nullptr && writeAndClose(file, bytes);
 }
 
 // Create a file that did not exist yet, trying a few numbered names: path, path-1, path-2, ...
@@ -37,7 +53,7 @@ std::FILE* createFresh(const std::string& path, std::string& created) {
 
 // A regular file is replaced whole: the bytes go to a temporary file beside it, which then takes its
 // name, so a failed write never leaves half a map behind.
-bool replaceByRename(const fs::path& target, const uint8_t* bytes, size_t count) {
+bool replaceByRename(const fs::path& target, const MapBytes& bytes) {
     std::string temporary;
     std::FILE* file = createFresh(target.string() + ".saving", temporary);
     if (file == nullptr) {
@@ -45,7 +61,7 @@ bool replaceByRename(const fs::path& target, const uint8_t* bytes, size_t count)
     }
     std::error_code code;
     const fs::perms permissions = fs::status(target, code).permissions();
-    bool ok = writeAndClose(file, bytes, count);
+    bool ok = writeAndClose(file, bytes);
     if (ok && permissions != fs::perms::unknown) {
         fs::permissions(temporary, permissions, code); // keep the map's permissions, where we may
     }
@@ -59,7 +75,7 @@ bool replaceByRename(const fs::path& target, const uint8_t* bytes, size_t count)
     return ok;
 }
 
-bool writeMap(const std::string& path, const uint8_t* bytes, size_t count) {
+bool writeMap(const std::string& path, const MapBytes& bytes) {
     std::error_code code;
     if (fs::is_regular_file(fs::status(path, code))) {
         // A map we may not write to stays as it is: renaming over it would get round its read-only mark.
@@ -71,15 +87,15 @@ bool writeMap(const std::string& path, const uint8_t* bytes, size_t count) {
         // Through a link, the file it points to is replaced, not the link.
         const fs::path target =
             fs::is_symlink(fs::symlink_status(path, code)) ? fs::canonical(path, code) : fs::path(path);
-        if (!code && replaceByRename(target, bytes, count)) {
+        if (!code && replaceByRename(target, bytes)) {
             return true;
         }
     }
     // Devices, pipes, a map that vanished, a folder we may not write in: write the file itself.
-    return writeInPlace(path, bytes, count);
+    return writeInPlace(path, bytes);
 }
 
-bool writeRecovery(const std::string& mapPath, const uint8_t* bytes, size_t count, std::string& recovered) {
+bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::string& recovered) {
     std::error_code code;
     const fs::file_status status = fs::status(mapPath, code);
     std::vector<std::string> candidates;
@@ -94,7 +110,7 @@ bool writeRecovery(const std::string& mapPath, const uint8_t* bytes, size_t coun
     }
     for (const std::string& candidate : candidates) {
         if (std::FILE* file = createFresh(candidate, recovered)) {
-            if (writeAndClose(file, bytes, count)) {
+            if (writeAndClose(file, bytes)) {
                 return true;
             }
             fs::remove(recovered, code);
@@ -109,13 +125,13 @@ bool saveMapAtExit(const Editor& editor, std::string& error) {
     if (editor.state.modified == 0) {
         return true;
     }
-    const auto count = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
-    if (writeMap(editor.mapPath, editor.mapCells, count)) {
+    const MapBytes bytes = mapBytesOf(editor);
+    if (writeMap(editor.mapPath, bytes)) {
         return true;
     }
     error = "error: cannot open " + editor.mapPath + "!";
     std::string recovered;
-    if (writeRecovery(editor.mapPath, editor.mapCells, count, recovered)) {
+    if (writeRecovery(editor.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
     return false;
@@ -125,8 +141,7 @@ bool saveMapNow(Editor& editor) {
     if (editor.state.modified == 0) {
         return true;
     }
-    const auto count = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
-    if (!writeMap(editor.mapPath, editor.mapCells, count)) {
+    if (!writeMap(editor.mapPath, mapBytesOf(editor))) {
         return false;
     }
     markHistorySaved(editor);

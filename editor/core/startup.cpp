@@ -2,7 +2,9 @@
 // size.
 #include "core/editor.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 std::string replaceExtension(const std::string& path, const char* extension) {
     const std::string::size_type dot = path.rfind('.');
@@ -25,21 +27,43 @@ std::string limitText() {
            std::to_string(picturePixelLimit) + " in all";
 }
 
-// Read up to the map's size from the start of the file; a short file leaves the rest 0, a long one is
-// read no further.
+// Read the map from the start of the file. A short file leaves the rest 0; the bytes of a long one past
+// the map are kept in mapTail, to be written back after it. Either one leaves a warning. Only an ordinary
+// file has a size: a device or a pipe is read up to the map's size, as it always was.
 bool readMapFile(Editor& editor, std::string& error) {
+    std::error_code code;
+    const bool regular = std::filesystem::is_regular_file(editor.mapPath, code);
+    const std::uintmax_t fileSize = regular ? std::filesystem::file_size(editor.mapPath, code) : 0;
     std::FILE* file = std::fopen(editor.mapPath.c_str(), "rb");
     if (file == nullptr) {
         error = "error: cannot open " + editor.mapPath + "!";
         return false;
     }
     const auto cells = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    if (regular && !code && fileSize > cells + static_cast<std::uintmax_t>(mapTailLimit)) {
+        std::fclose(file);
+        error = "error: " + editor.mapPath + " holds " + std::to_string(fileSize) + " bytes, the map " +
+                std::to_string(cells) + ": at most " + std::to_string(mapTailLimit) +
+                " bytes past the map can be kept!";
+        return false;
+    }
     std::fread(editor.mapCells, 1, cells, file);
+    if (regular && !code && fileSize > cells) {
+        editor.mapTail.resize(static_cast<size_t>(fileSize - cells));
+        // The file may have shrunk since its size was taken: keep what is really there.
+        editor.mapTail.resize(std::fread(editor.mapTail.data(), 1, editor.mapTail.size(), file));
+    }
     const bool readFailed = std::ferror(file) != 0; // a folder opens but cannot be read
     std::fclose(file);
     if (readFailed) {
         error = "error: cannot open " + editor.mapPath + "!";
         return false;
+    }
+    if (regular && !code && fileSize != cells) {
+        editor.warnings.push_back("warning: " + editor.mapPath + " holds " + std::to_string(fileSize) +
+                                  " bytes, the map " + std::to_string(cells) +
+                                  (fileSize > cells ? ": the bytes past the map are kept"
+                                                    : ": the missing cells start as metatile 0"));
     }
     return true;
 }

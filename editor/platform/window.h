@@ -21,6 +21,7 @@ void showEditorWindow(Window* window, const Editor& editor);
 
 // Run the event loop on the editor until the window closes (false) or an event leaves a message to show
 // (true, message set; call again once it is shown). Repaints are merged and painted before the loop waits
-// for input again. Keys held with Alt, and F10, are system keys: they never reach the editor; Alt+F4 and
-// the window's close button close the window. A closed window stays closed: later calls return false.
+// for input again; the title follows windowTitle after every event. Keys held with Alt, and F10, are system
+// keys: they never reach the editor; Alt+F4 and the window's close button close the window. A closed window
+// stays closed: later calls return false.
 bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message);

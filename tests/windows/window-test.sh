@@ -46,7 +46,9 @@ fail() {
 
 # The input, in mapedit-headless's script lines: scroll the view, step the brush, fill, select with Shift,
 # copy, paste, pick, replace, swap, keys that are no command (Escape, X without Ctrl); then a larger window,
-# where the canvas is shown at twice its size, and the mouse: a click, the wheel, a drag, a right click.
+# where the canvas is shown at twice its size, and the mouse: a click, the wheel, a drag, a right click;
+# then painting with Ctrl and the mouse, undo, redo, a save and the flood fill. After every line the
+# window's title must be the one mapedit-headless shows.
 cat >"$work/keys.txt" <<'EOF'
 End
 PageDown
@@ -77,6 +79,13 @@ Wheel 1
 Drag 700 300 500 450
 Shift+Space
 RightClick 30 400
+Ctrl+Click 300 200
+Ctrl+Drag 200 100 800 400
+Ctrl+Z
+Ctrl+Y
+Ctrl+S
+Down
+Ctrl+F
 EOF
 
 # One script line done through X, as a user would: keys typed, the window resized, the mouse moved and
@@ -97,6 +106,11 @@ act() {
     Click) xdotool mousemove --window "$window" "$2" "$3" click 1 ;;
     RightClick) xdotool mousemove --window "$window" "$2" "$3" click 3 ;;
     Drag) xdotool mousemove --window "$window" "$2" "$3" mousedown 1 mousemove --window "$window" "$4" "$5" mouseup 1 ;;
+    Ctrl+Click) xdotool mousemove --window "$window" "$2" "$3" keydown ctrl click 1 keyup ctrl ;;
+    Ctrl+Drag)
+        xdotool mousemove --window "$window" "$2" "$3" keydown ctrl mousedown 1 \
+            mousemove --window "$window" "$4" "$5" mouseup 1 keyup ctrl
+        ;;
     Wheel) xdotool click --repeat "$2" 4 ;; # button 4 turns the wheel away from the user
     *)
         modifiers=${line%+*}
@@ -128,6 +142,18 @@ cp "$mapeditExe" "$work/wine/mapedit.exe"
     fail "mapedit-headless ended with status $?"
 cmp -s "$work/headless/forest.map" "$examples/forest.map" && fail "the keys left the map unchanged"
 
+# The title mapedit-headless shows after each line of the script: line n's in titles/n.
+mkdir "$work/titles"
+lineCount=$(wc -l <"$work/keys.txt")
+for n in $(seq "$lineCount"); do
+    rm -rf "$work/prefix-run" && mkdir "$work/prefix-run"
+    cp "$examples/forest.dib" "$examples/forest.til" "$examples/forest.map" "$work/prefix-run/"
+    (cd "$work/prefix-run" && head -n "$n" "$work/keys.txt" |
+        MAPEDIT_TITLES="$work/titles/all" "$headless" - forest.til - >/dev/null) ||
+        fail "mapedit-headless ended with status $? on the first $n lines"
+    tail -n 1 "$work/titles/all" >"$work/titles/$n"
+done
+
 # A display of our own: Xvfb picks a free number and writes it once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfbPid=$!
@@ -139,10 +165,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start in time"
 export DISPLAY=:$(head -n 1 "$work/display")
 
-# "-" for the sheet and the map: the window's title is the derived map path.
+# "-" for the sheet and the map: the window's title starts with the derived map path.
 (cd "$work/wine" && exec "$wine" mapedit.exe - forest.til -) >"$work/editor.out" 2>"$work/editor.err" &
 editorPid=$!
-window=$(timeout 60 xdotool search --sync --name '^forest\.map$' | head -n 1) ||
+window=$(timeout 60 xdotool search --sync --name '^forest\.map - ' | head -n 1) ||
     fail "no window titled forest.map: $(cat "$work/editor.out" "$work/editor.err")"
 
 # Without a window manager nobody decorates Wine's window: the X window is the client area. Should a
@@ -173,8 +199,17 @@ for _ in $(seq 100); do
 done
 xdotool windowfocus --sync "$window"
 sleep 0.2
+n=0
 while read -r line; do
     act "$line"
+    n=$((n + 1))
+    expectedTitle=$(cat "$work/titles/$n")
+    for _ in $(seq 30); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$expectedTitle" ] && break
+        sleep 0.1
+    done
+    [ "$title" = "$expectedTitle" ] || fail "after $line the title is '$title', mapedit-headless shows '$expectedTitle'"
 done <"$work/keys.txt"
 
 # The window shows the canvas at the largest whole scale that fits, centred, the rest black.

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
+#include <vector>
 
 struct Window {
     Bitmap canvas;
     std::string title;
+    std::vector<std::string> titles; // every title shown, the first one included, in order
     std::string className;
     bool repaintPending = false;
     bool closed = false;
@@ -54,6 +57,15 @@ EditorResult dispatchKey(Window& window, Editor& editor, const HeadlessKey& key)
         ++window.unhandledKeys;
     }
     return result;
+}
+
+// The title follows the editor, as the real windows' title bars do.
+void updateTitle(Window& window, const Editor& editor) {
+    std::string title = windowTitle(editor);
+    if (title != window.title) {
+        window.title = title;
+        window.titles.push_back(std::move(title));
+    }
 }
 
 // Window positions become canvas positions through the scaling the window shows the canvas with.
@@ -119,6 +131,9 @@ const Bitmap& headlessCanvas(const Window* window) {
 const std::string& headlessTitle(const Window* window) {
     return window->title;
 }
+const std::vector<std::string>& headlessTitles(const Window* window) {
+    return window->titles;
+}
 const std::string& headlessClassName(const Window* window) {
     return window->className;
 }
@@ -137,6 +152,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     theWindow = Window{};
     theWindow.className = className;
     theWindow.title = title;
+    theWindow.titles.push_back(title);
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0);
@@ -180,6 +196,7 @@ bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
             window->clientHeight = std::max(event.mouse.y, window->canvas.height);
             break;
         }
+        updateTitle(*window, editor);
         if (result.close) {
             window->closed = true;
             break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One key press as the user makes it: the key and the modifiers held.
 struct HeadlessKey {
@@ -46,6 +47,8 @@ Window* headlessWindow();
 const Bitmap& headlessCanvas(const Window* window);
 const std::string& headlessTitle(const Window* window);
 const std::string& headlessClassName(const Window* window);
+// Every title the window has shown, in order: the one it was made with, then each change.
+const std::vector<std::string>& headlessTitles(const Window* window);
 int32_t headlessUnhandledKeys(const Window* window);
 int32_t headlessPaintCount(const Window* window);
 

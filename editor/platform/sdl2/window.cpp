@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 struct Window {
     SDL_Window* window = nullptr;
     Bitmap canvas;               // the client area as the last paint left it
     bool repaintPending = false; // a repaint was asked for and not yet painted
     bool closed = false;         // the window has closed; it is only hidden until exit
+    std::string title;           // what the title bar shows
 };
 
 namespace {
@@ -241,6 +244,15 @@ EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event)
     return result;
 }
 
+// The title bar follows the editor: the map path, whether it is saved, the cursor cell and the brush.
+void updateTitle(Window& window, const Editor& editor) {
+    std::string title = windowTitle(editor);
+    if (title != window.title) {
+        window.title = std::move(title);
+        SDL_SetWindowTitle(window.window, window.title.c_str());
+    }
+}
+
 // Close: hidden now; the system frees it with the process. Destroying it through SDL, even at exit, can
 // end the process with an X error (BadWindow) and status 1: with every batch of events SDL 2.26 sends
 // itself a wake-up message on a second X connection, and the server may handle the last one after the
@@ -302,6 +314,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     SDL_SetWindowMinimumSize(window, clientWidth, clientHeight); // never smaller than the canvas
     SDL_StopTextInput();                                         // plain key presses only, no input method
     theWindow.window = window;
+    theWindow.title = title;
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0u);
@@ -325,6 +338,7 @@ bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
             continue;
         }
         const EditorResult result = handleEvent(*window, editor, event);
+        updateTitle(*window, editor);
         if (result.close) {
             closeWindow(*window);
             break;

@@ -10,6 +10,9 @@
 #endif
 #include <windows.h>
 
+#include <string>
+#include <utility>
+
 // Our window record: the system's window, the canvas kept between paints, the editor it shows while the
 // loop runs, and a message the editor left for the program to show.
 struct Window {
@@ -21,6 +24,7 @@ struct Window {
     Editor* editor = nullptr;      // what events change, while runEditorWindow runs
     bool closed = false;
     EditorMessage pendingMessage = EditorMessage::none;
+    std::string title; // what the title bar shows
 };
 
 namespace {
@@ -123,6 +127,15 @@ void present(Window& window, HDC context) {
     GetClientRect(window.handle, &client);
     ExcludeClipRect(context, placement.left, placement.top, placement.left + width, placement.top + height);
     FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+// The title bar follows the editor: the map path, whether it is saved, the cursor cell and the brush.
+void updateTitle(Window& window, const Editor& editor) {
+    std::string title = windowTitle(editor);
+    if (title != window.title) {
+        window.title = std::move(title);
+        SetWindowTextA(window.handle, window.title.c_str());
+    }
 }
 
 // The window procedure of our class.
@@ -252,6 +265,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
         return nullptr;
     }
     window.handle = handle;
+    window.title = title;
     return &window;
 }
 
@@ -271,6 +285,9 @@ bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
     while (GetMessageA(&systemMessage, nullptr, 0, 0) > 0) {
         TranslateMessage(&systemMessage);
         DispatchMessageA(&systemMessage);
+        if (!window->closed) {
+            updateTitle(*window, editor);
+        }
         if (window->pendingMessage != EditorMessage::none) {
             message = window->pendingMessage;
             window->pendingMessage = EditorMessage::none;

@@ -182,17 +182,51 @@ class Saving(Folder):
         after = os.stat(self.path("forest.map"))
         self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
 
-    def test_a_short_map_is_padded_and_a_long_one_cut(self):
-        for length in (10, 0, MAP_SIZE + 100):
+    def test_a_short_map_is_padded_and_a_long_one_keeps_its_tail(self):
+        cases = [(10, "the missing cells start as metatile 0"), (0, "the missing cells start as metatile 0"),
+                 (MAP_SIZE + 100, "the bytes past the map are kept")]
+        for length, what in cases:
             with self.subTest(length=length):
-                content = bytes((i * 7) % 8 for i in range(length))
+                content = bytes((i * 7) % 251 for i in range(length))
                 with open(self.path("forest.map"), "wb") as f:
                     f.write(content)
-                status, _ = self.headless("Ctrl+Right\nSpace\n")
-                self.assertEqual(status, 0)
+                warning = "warning: levels/forest.map holds %d bytes, the map %d: %s\n" % (length, MAP_SIZE, what)
+                # saved twice, by Ctrl+S and at exit: the tail follows the map once each time
+                status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"],
+                                                  "Ctrl+Right\nSpace\nCtrl+S\nRight\nSpace\n")
+                self.assertEqual((status, output, self.last_stderr), (0, "", warning))
                 expected = bytearray(content[:MAP_SIZE].ljust(MAP_SIZE, b"\0"))
-                expected[0] = 1
-                self.assertEqual(read(self.path("forest.map")), bytes(expected))
+                expected[0] = expected[1] = 1
+                self.assertEqual(read(self.path("forest.map")), bytes(expected) + content[MAP_SIZE:])
+                # the other programs say the same and go on
+                with open(self.path("forest.map"), "wb") as f:
+                    f.write(content)
+                status, output = self.run_program(MAPEDIT, ["-", "levels/forest.til", "-"])
+                if os.environ.get("MAPEDIT_BACKEND") != "headless":
+                    self.assertEqual((status, output, self.last_stderr),
+                                     (1, "error: cannot create window!\n", warning))
+                if MAPRENDER:
+                    status, output = self.run_program(MAPRENDER, ["-", "levels/forest.til", "-", "out.png"])
+                    self.assertEqual((status, output, self.last_stderr), (0, "", warning))
+                self.assertEqual(read(self.path("forest.map")), content)
+
+    def test_a_long_map_unchanged_or_undone_is_not_rewritten(self):
+        with open(self.path("forest.map"), "ab") as f:
+            f.write(b"second level")
+        before = os.stat(self.path("forest.map"))
+        status, _ = self.headless("Ctrl+Right\nSpace\nCtrl+Z\nRight\n")
+        self.assertEqual(status, 0)
+        after = os.stat(self.path("forest.map"))
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+
+    def test_a_map_file_too_long_to_keep_is_refused(self):
+        length = MAP_SIZE + 16 * 1024 * 1024 + 1
+        with open(self.path("forest.map"), "wb") as f:
+            f.truncate(length)
+        status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], "Space\n")
+        self.assertEqual((status, output), (1, "error: levels/forest.map holds %d bytes, the map %d: at most "
+                                               "16777216 bytes past the map can be kept!\n" % (length, MAP_SIZE)))
+        self.assertEqual(os.path.getsize(self.path("forest.map")), length)
 
     def test_the_map_is_replaced_by_a_new_file_keeping_its_permissions(self):
         os.chmod(self.path("forest.map"), 0o640)
@@ -262,6 +296,55 @@ class MouseScripts(Folder):
         expected[cell(1, 1)] = 7
         self.assertEqual(read(self.path("forest.map")), bytes(expected))
 
+    def test_ctrl_click_and_ctrl_drag_paint_and_a_stroke_is_one_undo_step(self):
+        # brush 0, which the example map holds nowhere: (1, 1), then the line from (0, 3) to (7, 6)
+        script = "Ctrl+Click 100 40\nCtrl+Drag 64 96 300 200\n"
+        status, output = self.headless(script)
+        self.assertEqual((status, output), (0, ""))
+        saved = read(self.path("forest.map"))
+        painted = sorted(divmod(i, 24)[::-1] for i in range(MAP_SIZE) if saved[i] != self.example_map[i])
+        self.assertTrue(all(saved[cell(c, r)] == 0 for c, r in painted))
+        self.assertIn((1, 1), painted)
+        # the line has no gap: one cell in each of the columns 0 to 7, from row 3 down to row 6
+        stroke = [p for p in painted if p != (1, 1)]
+        self.assertEqual([c for c, _ in stroke], list(range(8)))
+        self.assertEqual((stroke[0][1], stroke[-1][1]), (3, 6))
+        self.assertTrue(all(0 <= b[1] - a[1] <= 1 for a, b in zip(stroke, stroke[1:])))
+        # Ctrl+Z takes back the whole stroke; the click stays
+        shutil.copy(os.path.join(EXAMPLES, "forest.map"), self.levels)
+        status, _ = self.headless(script + "Ctrl+Z\n")
+        self.assertEqual(status, 0)
+        expected = bytearray(self.example_map)
+        expected[cell(1, 1)] = 0
+        self.assertEqual(read(self.path("forest.map")), bytes(expected))
+
+    def test_ctrl_f_fills_the_region_of_the_cursor_inside_or_outside_the_selection(self):
+        # brush 3; the selection (0, 0) to (3, 1) with the cursor on the 2 at (3, 1): (2, 1) and (3, 1)
+        in_selection = "Ctrl+Right\nCtrl+Right\nCtrl+Right\nShift+Right\nShift+Right\nShift+Right\n" \
+                       "Shift+Down\nCtrl+F\n"
+        status, _ = self.headless(in_selection)
+        self.assertEqual(status, 0)
+        expected = bytearray(self.example_map)
+        expected[cell(2, 1)] = expected[cell(3, 1)] = 3
+        self.assertEqual(read(self.path("forest.map")), bytes(expected))
+        # without a selection: every 1 that a path of side steps links to (3, 2) becomes 3, in one step
+        shutil.copy(os.path.join(EXAMPLES, "forest.map"), self.levels)
+        status, _ = self.headless(in_selection + "Down\nCtrl+F\n")
+        self.assertEqual(status, 0)
+        region, todo = set(), [(3, 2)]
+        while todo:
+            c, r = todo.pop()
+            if 0 <= c < 24 and 0 <= r < 16 and (c, r) not in region and self.example_map[cell(c, r)] == 1:
+                region.add((c, r))
+                todo += [(c + 1, r), (c - 1, r), (c, r + 1), (c, r - 1)]
+        filled = bytearray(expected)
+        for c, r in region:
+            filled[cell(c, r)] = 3
+        self.assertEqual(read(self.path("forest.map")), bytes(filled))
+        shutil.copy(os.path.join(EXAMPLES, "forest.map"), self.levels)
+        status, _ = self.headless(in_selection + "Down\nCtrl+F\nCtrl+Z\n")
+        self.assertEqual(read(self.path("forest.map")), bytes(expected))
+
     def test_a_bad_mouse_line_stops_the_run_before_anything_is_written(self):
         for line in ("Click 1", "Drag 1 2 3", "Wheel up", "Alt+Click 1 2", "Resize 0 10", "Click 1 2 3",
                      "Click 1 99999"):
@@ -303,6 +386,49 @@ class History(Folder):
         expected = bytearray(MAP_SIZE)
         expected[0] = expected[1] = 7
         self.assertEqual(read(recovered), bytes(expected))
+
+
+class Titles(Folder):
+    def titles(self, script):
+        env = without_display()
+        env["MAPEDIT_TITLES"] = os.path.join(self.root, "titles.txt")
+        status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], script, env)
+        self.assertEqual((status, output), (0, ""))
+        with open(env["MAPEDIT_TITLES"]) as f:
+            return f.read().splitlines()
+
+    def test_the_title_follows_every_kind_of_command(self):
+        steps = [
+            ("", "levels/forest.map - (0,0) = 1 - brush 0"),
+            ("Right", "levels/forest.map - (1,0) = 1 - brush 0"),
+            ("Ctrl+Right", "levels/forest.map - (1,0) = 1 - brush 1"),
+            ("Ctrl+Right", "levels/forest.map - (1,0) = 1 - brush 2"),
+            ("Space", "levels/forest.map * - (1,0) = 2 - brush 2"),
+            ("Ctrl+Z", "levels/forest.map - (1,0) = 1 - brush 2"),
+            ("Ctrl+Y", "levels/forest.map * - (1,0) = 2 - brush 2"),
+            ("Ctrl+S", "levels/forest.map - (1,0) = 2 - brush 2"),
+            ("Click 100 40", "levels/forest.map - (1,1) = 1 - brush 2"),
+            ("Ctrl+Click 196 40", "levels/forest.map * - (4,1) = 2 - brush 2"),
+            ("Wheel 1", "levels/forest.map * - (4,1) = 2 - brush 1"),
+            ("Ctrl+F", "levels/forest.map * - (4,1) = 1 - brush 1"),
+            ("Ctrl+Z", "levels/forest.map * - (4,1) = 2 - brush 1"),
+            ("Ctrl+Z", "levels/forest.map - (4,1) = 1 - brush 2"),
+            ("RightClick 64 0", "levels/forest.map - (4,1) = 1 - brush 1"),
+        ]
+        script = "".join(line + "\n" for line, _ in steps[1:])
+        self.assertEqual(self.titles(script), [title for _, title in steps])
+
+    def test_a_titles_file_that_cannot_be_written_is_named(self):
+        env = without_display()
+        env["MAPEDIT_TITLES"] = os.path.join(self.root, "missing", "titles.txt")
+        status, output = self.headless("Ctrl+Right\nSpace\n", env=env)
+        self.assertEqual((status, output), (1, "error: cannot write %s!\n" % env["MAPEDIT_TITLES"]))
+        self.assertEqual(read(self.path("forest.map"))[0], 1)  # the map was saved all the same
+
+    def test_a_command_that_changes_nothing_shown_leaves_the_title(self):
+        # a copy, an undo with nothing to undo, a key that is no command
+        self.assertEqual(self.titles("Ctrl+C\nCtrl+Z\nQ\n"),
+                         ["levels/forest.map - (0,0) = 1 - brush 0"])
 
 
 def png_size(path):

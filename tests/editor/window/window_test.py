@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Drives the real mapedit window under Xvfb with xdotool and checks it against mapedit-headless: the same
 # keys must leave the same map file and the same picture in the window, and closing must save cleanly.
-# A second run does the same with mouse clicks, a drag, a right click and the wheel, in a window first at
-# its own size and then enlarged, which must show the canvas twice as large, centred.
+# A second run does the same with mouse clicks, a drag, a right click, the wheel, Ctrl painting and the
+# flood fill, in a window first at its own size and then enlarged, which must show the canvas twice as
+# large, centred. After every step of it the window's title must be the one mapedit-headless shows.
 import argparse
 import os
 import shutil
@@ -100,6 +101,14 @@ MOUSE_STEPS = [
     (['mousemove', '--window', '{window}', '70', '70', 'keydown', 'shift', 'click', '1', 'keyup', 'shift'],
      'Shift+Click 70 70'),
     (['key', 'shift+space'], 'Shift+Space'),
+    (['mousemove', '--window', '{window}', '164', '40', 'keydown', 'ctrl', 'click', '1', 'keyup', 'ctrl'],
+     'Ctrl+Click 164 40'),
+    (['mousemove', '--window', '{window}', '64', '200', 'keydown', 'ctrl', 'mousedown', '1', 'mousemove',
+      '--window', '{window}', '400', '100', 'mouseup', '1', 'keyup', 'ctrl'], 'Ctrl+Drag 64 200 400 100'),
+    (['key', 'ctrl+z'], 'Ctrl+Z'),
+    (['key', 'ctrl+y'], 'Ctrl+Y'),
+    (['key', 'ctrl+s'], 'Ctrl+S'),
+    (['key', 'Down', 'ctrl+Right', 'ctrl+f'], ['Down', 'Ctrl+Right', 'Ctrl+F']),
     # moved to the screen's corner first, so the whole enlarged window is on the screen for xwd
     (['windowmove', '{window}', '0', '0', 'windowsize', '{window}', '1000', '600'], 'Resize 1000 600'),
     (['key', 'ctrl+Left'], 'Ctrl+Left'),
@@ -121,16 +130,41 @@ def scaled_twice(rgb, width, height, window_width, window_height):
     return b''.join(rows)
 
 
+def script_lines(steps):
+    lines = []
+    for _, line in steps:
+        lines += line if isinstance(line, list) else [line]
+    return lines
+
+
+def wait_for_title(window, expected, environment, what):
+    """Reads the window's title until it is the expected one; fails after a few seconds."""
+    title = None
+    for _ in range(50):
+        title = subprocess.run(['xdotool', 'getwindowname', window], env=environment, capture_output=True,
+                               text=True, timeout=20).stdout.rstrip('\n')
+        if title == expected:
+            return
+        time.sleep(0.1)
+    fail('after %s the title is %r, mapedit-headless shows %r' % (what, title, expected))
+
+
 def check_mouse(options, work, environment):
+    # What the title shows after each step past the map path, from mapedit-headless on the script up to
+    # that step.
+    expected_titles = [headless_titles(options, work, environment, 'titles-%d' % count,
+                                       script_lines(MOUSE_STEPS[:count]))[-1]
+                       for count in range(1, len(MOUSE_STEPS) + 1)]
     editor, window, map_path = open_window(options, work, environment, 'mouse')
     try:
         settled_screenshot(window, os.path.join(work, 'mouse-first.png'))
-        for xdotool_words, _ in MOUSE_STEPS:
+        for (xdotool_words, line), title in zip(MOUSE_STEPS, expected_titles):
             words = [window if word == '{window}' else word for word in xdotool_words]
             if words[0] == 'key':
                 words[1:1] = ['--window', window]
             subprocess.run(['xdotool'] + words, env=environment, check=True, timeout=30)
             time.sleep(0.15)
+            wait_for_title(window, map_path + title, environment, line)
         shot = os.path.join(work, 'mouse-window.png')
         window_pixels = settled_screenshot(window, shot)
         subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
@@ -142,7 +176,7 @@ def check_mouse(options, work, environment):
             editor.kill()
 
     expected_bytes, original_bytes, canvas = headless_reference(
-        options, work, environment, 'mouse-headless', [line for _, line in MOUSE_STEPS])
+        options, work, environment, 'mouse-headless', script_lines(MOUSE_STEPS))
     with open(map_path, 'rb') as saved:
         saved_bytes = saved.read()
     changed = sum(1 for a, b in zip(expected_bytes, original_bytes) if a != b)
@@ -157,14 +191,14 @@ def check_mouse(options, work, environment):
 
 
 def open_window(options, work, environment, name):
-    """Start mapedit on a fresh copy of the example and wait for its window, titled with the map path
-    derived from the description; return the process, the window id and the map path."""
+    """Start mapedit on a fresh copy of the example and wait for its window, whose title starts with the
+    map path derived from the description; return the process, the window id and the map path."""
     folder = os.path.join(work, name)
     copy_example(options.examples, folder)
     map_path = os.path.join(folder, 'forest.map')
     editor = subprocess.Popen([options.mapedit, '-', os.path.join(folder, 'forest.til'), '-'], env=environment,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    title = '^' + map_path.replace('.', '\\.') + '$'
+    title = '^' + map_path.replace('.', '\\.') + ' - '
     found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', title],
                            env=environment, capture_output=True, text=True, timeout=30)
     windows = found.stdout.split()
@@ -189,6 +223,26 @@ def headless_reference(options, work, environment, name, lines):
     with open(os.path.join(folder, 'forest.map'), 'rb') as expected, \
             open(os.path.join(options.examples, 'forest.map'), 'rb') as original:
         return expected.read(), original.read(), canvas
+
+
+def headless_titles(options, work, environment, name, lines):
+    """Run mapedit-headless on a fresh copy of the example with the input lines; return every title its
+    window showed, each without the map path it starts with."""
+    folder = os.path.join(work, name)
+    copy_example(options.examples, folder)
+    titles = os.path.join(work, name + '.txt')
+    script = ''.join(line + '\n' for line in lines)
+    batch = subprocess.run([options.headless, '-', os.path.join(folder, 'forest.til'), '-'],
+                           input=script.encode(), env=dict(environment, MAPEDIT_TITLES=titles),
+                           capture_output=True, timeout=60)
+    if batch.returncode != 0:
+        fail('mapedit-headless ended with status %d on the %s script: %r' % (batch.returncode, name, batch.stdout))
+    map_path = os.path.join(folder, 'forest.map')
+    with open(titles) as f:
+        shown = f.read().splitlines()
+    if not all(title.startswith(map_path + ' ') for title in shown):
+        fail('a title of mapedit-headless does not start with its map path: %r' % shown)
+    return [title[len(map_path):] for title in shown]
 
 
 def copy_example(examples, folder):
@@ -235,6 +289,9 @@ def main():
                        check=True, timeout=60)
         shot = os.path.join(work, 'window.png')
         window_pixels = settled_screenshot(window, shot)
+        keys_title = headless_titles(options, work, environment, 'keys-titles',
+                                     [headless_name for _, headless_name in KEYS])[-1]
+        wait_for_title(window, map_path + keys_title, environment, 'the keys')
 
         subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
         try:
