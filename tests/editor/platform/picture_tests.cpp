@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string pictures = std::string(EDITOR_TEST_DATA) + "/pictures/";
@@ -87,7 +89,7 @@ TEST(LoadPicture, TakesAPaletteLongerThanTheDepthAllowsAsFullLength) {
     // The colour count says 2^32 - 1; only the 16 entries a 4-bit picture can use are read.
     std::vector<uint8_t> bytes = readBytes(pictures + "colours-4bit.bmp");
     put32(bytes, 14 + 32, 0xFFFFFFFFu);
-    const std::string path = testing::TempDir() + "long-palette.bmp";
+    const std::string path = testing::TempDir() + "long-palette-" + std::to_string(getpid()) + ".bmp";
     writeBytes(path, bytes);
     Bitmap picture;
     std::string reason;
@@ -175,7 +177,7 @@ TEST(LoadPicture, RefusesBrokenFilesWithAReason) {
         std::vector<uint8_t> bytes = readBytes(pictures + breakage.base);
         ASSERT_FALSE(bytes.empty());
         breakage.damage(bytes);
-        const std::string path = testing::TempDir() + "broken.pic";
+        const std::string path = testing::TempDir() + "broken-" + std::to_string(getpid()) + ".pic";
         writeBytes(path, bytes);
         Bitmap picture;
         picture.width = 1; // left empty on failure
@@ -195,7 +197,8 @@ TEST(LoadPicture, RefusesEveryTruncationOfEveryBmpDepth) {
                              "colours-32bit-alpha.bmp", "colours-rle4.bmp", "colours-rle8.bmp"}) {
         SCOPED_TRACE(file);
         const std::vector<uint8_t> whole = readBytes(pictures + file);
-        const std::string path = testing::TempDir() + "truncated.bmp";
+        // A name of this process's own: other test runs may share the temporary folder.
+        const std::string path = testing::TempDir() + "truncated-" + std::to_string(getpid()) + ".bmp";
         for (size_t length = 0; length + 4 <= whole.size(); ++length) {
             writeBytes(path, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length)));
             Bitmap picture;
