@@ -15,9 +15,13 @@ struct Window {
     Bitmap canvas;               // the client area as the last paint left it
     bool repaintPending = false; // a repaint was asked for and not yet painted
     bool closed = false;         // the window has closed; it is only hidden until exit
+    uint64_t sheetCheckedAt = 0; // when the sheet file was last looked at, in SDL's milliseconds
 };
 
 namespace {
+
+// How often an idle window looks whether the sheet file has changed.
+constexpr uint64_t sheetCheckInterval = 1000;
 
 Window theWindow;          // one window per process
 bool cleanupArmed = false; // SDL is freed at exit, after the map has been saved
@@ -234,6 +238,10 @@ EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event)
             result.repaint = true; // a covered part came back into view
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             present(window); // the canvas is unchanged, only shown at another scale
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // Back from another program, perhaps the one that draws the sheet.
+            window.sheetCheckedAt = SDL_GetTicks64();
+            return checkSheetFile(editor);
         }
         break;
     default:
@@ -289,6 +297,9 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
         return nullptr;
     }
 #endif
+    // The plain window surface: the one SDL makes on OpenGL by default remakes the window at the first
+    // paint, which forgets its minimum size, and loading the GL driver slows the start.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
@@ -323,6 +334,10 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
 void showEditorWindow(Window* window, const Editor& editor) {
     SDL_ShowWindow(window->window);
     paint(*window, editor);
+    // Set again now that the window surface exists: an accelerated one (asked for through the environment)
+    // has remade the window and lost it.
+    SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
+    window->sheetCheckedAt = SDL_GetTicks64();
 }
 
 bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
@@ -333,10 +348,16 @@ bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
         }
         // A bounded wait: the loop never sleeps on the X connection for long.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100) == 0) {
+        EditorResult result;
+        if (SDL_WaitEventTimeout(&event, 100) != 0) {
+            result = handleEvent(*window, editor, event);
+        } else if (SDL_GetTicks64() - window->sheetCheckedAt >= sheetCheckInterval) {
+            // Idle: a look at the sheet file once a second shows an artist's changes without a key.
+            window->sheetCheckedAt = SDL_GetTicks64();
+            result = checkSheetFile(editor);
+        } else {
             continue;
         }
-        const EditorResult result = handleEvent(*window, editor, event);
         if (result.close) {
             closeWindow(*window);
             break;

@@ -15,6 +15,9 @@ HEADLESS = os.environ["MAPEDIT_HEADLESS"]
 MAPRENDER = os.environ.get("MAPRENDER", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 MAP_SIZE = 24 * 16
+# A "-" sheet that is found under none of its names: the line names the first, the next all that were tried.
+MISSING_DERIVED_SHEET = ("error: cannot open missing/forest.dib!\n"
+                         "none of missing/forest.dib, missing/forest.bmp and missing/forest.png exists\n")
 
 
 def without_display():
@@ -69,9 +72,10 @@ class StartupErrors(Folder):
             (["-", til, "-", "extra"], usage % MAPEDIT),
             (["levels/forest.dib", "levels/forest", "levels/forest.map"], usage % MAPEDIT),
             # the last '.' counts wherever it stands
-            (["-", "levels.old/forest", "-"], "error: cannot open levels.dib!\n"),
+            (["-", "levels.old/forest", "-"],
+             "error: cannot open levels.dib!\nnone of levels.dib, levels.bmp and levels.png exists\n"),
             # the sheet is loaded first, so with both missing the sheet is named
-            (["-", "missing/forest.til", "-"], "error: cannot open missing/forest.dib!\n"),
+            (["-", "missing/forest.til", "-"], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "missing/forest.til", "-"], "error: cannot open missing/forest.til!\n"),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map"],
              "error: cannot open levels/absent.map!\n"),
@@ -309,7 +313,7 @@ class Maprender(Folder):
             (["-", "levels/forest.til", "-"], usage),
             (["-", "levels/forest.til", "-", out, "extra"], usage),
             (["-", "levels/forest", "-", out], usage),
-            (["-", "missing/forest.til", "-", out], "error: cannot open missing/forest.dib!\n"),
+            (["-", "missing/forest.til", "-", out], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map", out],
              "error: cannot open levels/absent.map!\n"),
         ]
