@@ -156,7 +156,7 @@ struct Editor {
     int32_t brushMask = 0;                // keeps the brush within the metatiles the table defines
     uint8_t mapCells[mapCellCapacity]{};  // row-major, row stride mapWidth
     EditorState state{};
-    Bitmap sheet; // the tile sheet, scaled once at start-up and again at each reload
+    Bitmap sheet;             // the tile sheet, scaled once at start-up and again at each reload
     SheetStamp sheetStamp;    // the sheet file as it was when last read
     std::string sheetFailure; // why the last reload failed: the line of the sheetReloadFailed message
     int32_t clientWidth = 0;
@@ -233,7 +233,7 @@ constexpr int32_t wheelNotch = 120;
 // A line the program shows while the editor runs.
 enum class EditorMessage : uint8_t {
     none,
-    saveFailed, // Ctrl+S could not write the map; the edits are still in the editor, which goes on
+    saveFailed,        // Ctrl+S could not write the map; the edits are still in the editor, which goes on
     sheetReloadFailed, // the sheet file could not be read again; the old sheet stays (sheetFailure says why)
 };
 
@@ -300,7 +300,8 @@ SheetStamp sheetFileStamp(const std::string& path);
 
 // The loaded sheet scaled as the description lays it out (pixel scales and zoom). False when the size
 // cannot sensibly be allocated; reason then names the size and the limits.
-bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled, std::string& reason);
+bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,
+                std::string& reason);
 
 // Ctrl+R: read the sheet file again, scale it and repaint. When it cannot be loaded (half written,
 // broken, gone) the old sheet stays, nothing else changes, and the result carries sheetReloadFailed.
