@@ -14,7 +14,8 @@ constexpr const char* helpText =
     "\n"
     "Draws a whole tile map into a PNG picture, each cell as mapedit's map area draws it, without a\n"
     "window. The sheet, the description and the map load as in mapedit: a \"-\" for the sheet or the map\n"
-    "takes the description's path with its extension replaced by .dib or .map.\n"
+    "takes the description's path with its extension replaced by .dib or .map (a sheet without a .dib:\n"
+    ".bmp, then .png).\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
