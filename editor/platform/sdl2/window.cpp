@@ -297,9 +297,6 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
         return nullptr;
     }
 #endif
-    // The plain window surface: the one SDL makes on OpenGL by default remakes the window at the first
-    // paint, which forgets its minimum size, and loading the GL driver slows the start.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
@@ -334,8 +331,8 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
 void showEditorWindow(Window* window, const Editor& editor) {
     SDL_ShowWindow(window->window);
     paint(*window, editor);
-    // Set again now that the window surface exists: an accelerated one (asked for through the environment)
-    // has remade the window and lost it.
+    // The minimum size set again now that the window surface exists: SDL's default surface, on OpenGL,
+    // remakes the window at the first paint, and the new window has forgotten it.
     SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
     window->sheetCheckedAt = SDL_GetTicks64();
 }
