@@ -158,6 +158,15 @@ struct MouseState {
 // many; a longer file is refused at start-up.
 constexpr int64_t mapTailLimit = int64_t{16} << 20;
 
+// The sheet file as it was last read: when it was written and its size; absent when it could not be
+// found. A different stamp means the file has changed since.
+struct SheetStamp {
+    bool exists = false;
+    int64_t modified = 0; // the file system's own clock
+    int64_t size = -1;
+    bool operator==(const SheetStamp&) const = default;
+};
+
 // Everything the editor holds; a program or a test starts from a fresh one of its own.
 struct Editor {
     TileDescription description{};
@@ -165,7 +174,9 @@ struct Editor {
     int32_t brushMask = 0;                // keeps the brush within the metatiles the table defines
     uint8_t mapCells[mapCellCapacity]{};  // row-major, row stride mapWidth
     EditorState state{};
-    Bitmap sheet; // the tile sheet, scaled once at start-up
+    Bitmap sheet;             // the tile sheet, scaled once at start-up and again at each reload
+    SheetStamp sheetStamp;    // the sheet file as it was when last read
+    std::string sheetFailure; // why the last reload failed: the line of the sheetReloadFailed message
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     std::string invocationName;
@@ -244,7 +255,8 @@ constexpr int32_t wheelNotch = 120;
 // A line the program shows while the editor runs.
 enum class EditorMessage : uint8_t {
     none,
-    saveFailed, // Ctrl+S could not write the map; the edits are still in the editor, which goes on
+    saveFailed,        // Ctrl+S could not write the map; the edits are still in the editor, which goes on
+    sheetReloadFailed, // the sheet file could not be read again; the old sheet stays (sheetFailure says why)
 };
 
 // What an event did: whether it was one of the editor's commands (a key that is not goes to the window
@@ -315,6 +327,30 @@ bool saveMapAtExit(const Editor& editor, std::string& error);
 // Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
 // failure nothing else is written (the edits are still in the editor) and modified stays set.
 bool saveMapNow(Editor& editor);
+
+// ---- Tile sheet ----
+
+// Where a "-" sheet argument leads: the description path with its extension replaced by ".dib", or where
+// that file does not exist ".bmp", then ".png". When none exists, sheetPath is the ".dib" one and error
+// holds the lines to print, naming what was tried.
+bool deriveSheetPath(const std::string& descriptionPath, std::string& sheetPath, std::string& error);
+
+// The sheet file's stamp as it is now.
+SheetStamp sheetFileStamp(const std::string& path);
+
+// The loaded sheet scaled as the description lays it out (pixel scales and zoom). False when the size
+// cannot sensibly be allocated; reason then names the size and the limits.
+bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,
+                std::string& reason);
+
+// Ctrl+R: read the sheet file again, scale it and repaint. When it cannot be loaded (half written,
+// broken, gone) the old sheet stays, nothing else changes, and the result carries sheetReloadFailed.
+EditorResult reloadSheet(Editor& editor);
+
+// The window's look at the sheet file (when it gains the focus, and each second while it is idle):
+// reload when the file has changed since it was last read, else nothing. A file that failed to load is
+// not tried again until it changes again.
+EditorResult checkSheetFile(Editor& editor);
 
 // ---- Map view ----
 

@@ -247,6 +247,9 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
         if (event.ctrl && event.key == letterKey('F')) {
             return floodFillKey(editor, event);
         }
+        if (event.ctrl && event.key == letterKey('R')) {
+            return reloadSheet(editor); // the sheet read again from its file
+        }
         return EditorResult{}; // not a command: left to the window system
     }
     const Command command = event.ctrl ? entry->withCtrl : entry->plain;

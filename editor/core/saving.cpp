@@ -154,6 +154,8 @@ std::string messageText(const Editor& editor, EditorMessage message) {
         break;
     case EditorMessage::saveFailed:
         return "error: cannot open " + editor.mapPath + "!";
+    case EditorMessage::sheetReloadFailed:
+        return editor.sheetFailure;
     }
     return "";
 }

@@ -70,6 +70,18 @@ bool readMapFile(Editor& editor, std::string& error) {
 
 } // namespace
 
+bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, std::string& reason) {
+    // A size of 0 or less leaves the sheet empty (it then draws black).
+    const int32_t sheetWidth = scaleX(d, loaded.width);
+    const int32_t sheetHeight = scaleY(d, loaded.height);
+    if (!fitsAllocation(sheetWidth, sheetHeight)) {
+        reason = "the scaled tile sheet would be " + sizeText(sheetWidth, sheetHeight) + ", " + limitText();
+        return false;
+    }
+    scaled = scalePicture(loaded, sheetWidth, sheetHeight);
+    return true;
+}
+
 void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height) {
     // The whole product divided once, unlike the drawn grid, which divides W and H first.
     // Every screen column: the palette, the separator and the map area.
@@ -103,10 +115,18 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
         sheetArgument == "-" ? replaceExtension(editor.descriptionPath, ".dib") : sheetArgument;
     editor.mapPath = mapArgument == "-" ? replaceExtension(editor.descriptionPath, ".map") : mapArgument;
 
+    // A derived sheet may also be a BMP or PNG of the description's name, tried in that order.
+    if (sheetArgument == "-" && !deriveSheetPath(editor.descriptionPath, editor.sheetPath, error)) {
+        return false;
+    }
     Bitmap loaded;
     std::string reason;
+    editor.sheetStamp = sheetFileStamp(editor.sheetPath);
     if (!loadPicture(editor.sheetPath, loaded, reason)) {
-        error = "error: cannot open " + editor.sheetPath + "!";
+        // The line says all there is about a file that does not exist; for any other the reason follows.
+        std::error_code code;
+        const bool missing = !std::filesystem::exists(editor.sheetPath, code) && !code;
+        error = "error: cannot open " + editor.sheetPath + "!" + (missing ? "" : "\n" + reason);
         return false;
     }
     if (!loadTileDescription(editor, editor.descriptionPath, error) ||
@@ -117,15 +137,10 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
     warnAboutPiecesOutsideTheSheet(editor, loaded.width, loaded.height);
     const TileDescription& d = editor.description;
 
-    // The sheet is scaled once, here; a size of 0 or less leaves it empty (it then draws black).
-    const int32_t sheetWidth = scaleX(d, loaded.width);
-    const int32_t sheetHeight = scaleY(d, loaded.height);
-    if (!fitsAllocation(sheetWidth, sheetHeight)) {
-        error = "error: " + editor.descriptionPath + ": the scaled tile sheet would be " +
-                sizeText(sheetWidth, sheetHeight) + ", " + limitText() + "!";
+    if (!scaleSheet(d, loaded, editor.sheet, reason)) {
+        error = "error: " + editor.descriptionPath + ": " + reason + "!";
         return false;
     }
-    editor.sheet = scalePicture(loaded, sheetWidth, sheetHeight);
 
     windowClientSize(d, editor.clientWidth, editor.clientHeight);
     if (editor.clientWidth < 1 || editor.clientHeight < 1 ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # mapedit.exe's real window under Wine and Xvfb: keys in through X, then the saved map and a screenshot of
-# the client area must equal what mapedit-headless gives for the same keys.
+# the client area must equal what mapedit-headless gives for the same keys; then the sheet is replaced on
+# disk and the window must show the new one by itself, and keep it when the file is broken.
 #
 # usage: window-test.sh <mapedit.exe> <mapedit-headless> <close_window> <examples folder>
 # The environment names the Wine launcher (WINE, default wine), its server (WINESERVER, default wineserver)
@@ -229,6 +230,33 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
+# The sheet replaced on disk while the window is open: the window's timer finds it and reloads it, and the
+# window must then show what mapedit-headless shows with that sheet from the start. A broken sheet after it
+# changes nothing on screen; mapedit.exe says why on one line.
+sheetDifference=unknown
+keptDifference=unknown
+if [ "$difference" = 0 ]; then
+    mkdir "$work/inverted"
+    cp "$examples/forest.til" "$examples/forest.map" "$work/inverted/"
+    convert "$examples/forest.dib" -negate "BMP3:$work/inverted/forest.dib"
+    (cd "$work/inverted" && MAPEDIT_CANVAS="$work/inverted.png" "$headless" - forest.til - <"$work/keys.txt") ||
+        fail "mapedit-headless ended with status $? on the inverted sheet"
+    convert -size "${WIDTH}x$HEIGHT" xc:black \( "$work/inverted.png" -scale "$((scale * 100))%" \) \
+        -geometry "+$left+$top" -composite "$work/expected-inverted.png"
+    cp "$work/inverted/forest.dib" "$work/wine/forest.dib.new"
+    mv -f "$work/wine/forest.dib.new" "$work/wine/forest.dib" # whole, as a drawing program saves it
+    for _ in $(seq 40); do
+        sleep 0.2
+        screenshot "$work/window-inverted.png"
+        sheetDifference=$(differingPixels "$work/window-inverted.png" "$work/expected-inverted.png")
+        [ "$sheetDifference" = 0 ] && break
+    done
+    printf 'not a picture' >"$work/wine/forest.dib"
+    sleep 2.5
+    screenshot "$work/window-kept.png"
+    keptDifference=$(differingPixels "$work/window-kept.png" "$work/expected-inverted.png")
+fi
+
 "$closeWindow" "$window"
 status=0
 for _ in $(seq 300); do
@@ -243,7 +271,14 @@ editorPid=
     KEEP_WORK=1
     fail "the window differs from mapedit-headless's render in $difference pixels (see $work/window.png)"
 }
+[ "$sheetDifference" = 0 ] || {
+    KEEP_WORK=1
+    fail "after the sheet changed the window differs from mapedit-headless's in $sheetDifference pixels"
+}
+[ "$keptDifference" = 0 ] || fail "the window changed on a broken sheet ($keptDifference pixels)"
 [ "$status" = 0 ] || fail "mapedit.exe ended with status $status: $(cat "$work/editor.out")"
-[ -s "$work/editor.out" ] && fail "mapedit.exe printed: $(cat "$work/editor.out")"
+[ "$(tr -d '\r' <"$work/editor.out")" = "error: cannot reload forest.dib, the old sheet stays: not a BMP or PNG file" ] ||
+    fail "mapedit.exe printed: $(cat "$work/editor.out")"
 cmp "$work/wine/forest.map" "$work/headless/forest.map" || fail "the saved map differs from mapedit-headless's"
-echo "ok: mapedit.exe under Wine saved the same map and showed the same pixels as mapedit-headless"
+echo "ok: mapedit.exe under Wine saved the same map and showed the same pixels as mapedit-headless," \
+    "also after its sheet changed on disk"

@@ -18,9 +18,13 @@ struct Window {
     bool repaintPending = false; // a repaint was asked for and not yet painted
     bool closed = false;         // the window has closed; it is only hidden until exit
     std::string title;           // what the title bar shows
+    uint64_t sheetCheckedAt = 0; // when the sheet file was last looked at, in SDL's milliseconds
 };
 
 namespace {
+
+// How often an idle window looks whether the sheet file has changed.
+constexpr uint64_t sheetCheckInterval = 1000;
 
 Window theWindow; // one window per process
 
@@ -236,6 +240,10 @@ EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event)
             result.repaint = true; // a covered part came back into view
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             present(window); // the canvas is unchanged, only shown at another scale
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // Back from another program, perhaps the one that draws the sheet.
+            window.sheetCheckedAt = SDL_GetTicks64();
+            return checkSheetFile(editor);
         }
         break;
     default:
@@ -324,6 +332,10 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
 void showEditorWindow(Window* window, const Editor& editor) {
     SDL_ShowWindow(window->window);
     paint(*window, editor);
+    // The minimum size set again now that the window surface exists: SDL's default surface, on OpenGL,
+    // remakes the window at the first paint, and the new window has forgotten it.
+    SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
+    window->sheetCheckedAt = SDL_GetTicks64();
 }
 
 bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
@@ -334,10 +346,16 @@ bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
         }
         // A bounded wait: the loop never sleeps on the X connection for long.
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100) == 0) {
+        EditorResult result;
+        if (SDL_WaitEventTimeout(&event, 100) != 0) {
+            result = handleEvent(*window, editor, event);
+        } else if (SDL_GetTicks64() - window->sheetCheckedAt >= sheetCheckInterval) {
+            // Idle: a look at the sheet file once a second shows an artist's changes without a key.
+            window->sheetCheckedAt = SDL_GetTicks64();
+            result = checkSheetFile(editor);
+        } else {
             continue;
         }
-        const EditorResult result = handleEvent(*window, editor, event);
         updateTitle(*window, editor);
         if (result.close) {
             closeWindow(*window);

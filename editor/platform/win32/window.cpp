@@ -29,6 +29,10 @@ struct Window {
 
 namespace {
 
+// The timer that has the idle window look at the sheet file once a second.
+constexpr UINT_PTR sheetTimer = 1;
+constexpr UINT sheetCheckInterval = 1000;
+
 // The one editor window of the process.
 Window editorWindow;
 
@@ -207,6 +211,18 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
         }
         return 0;
     }
+    case WM_TIMER:
+        // Timer messages come only when no other message waits: the window is idle.
+        if (wParam == sheetTimer && editor != nullptr) {
+            apply(window, checkSheetFile(*editor));
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // Back from another program, perhaps the one that draws the sheet.
+        if (LOWORD(wParam) != WA_INACTIVE && editor != nullptr) {
+            apply(window, checkSheetFile(*editor));
+        }
+        break;
     case WM_CLOSE:
         DestroyWindow(handle);
         return 0;
@@ -266,6 +282,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     }
     window.handle = handle;
     window.title = title;
+    SetTimer(handle, sheetTimer, sheetCheckInterval, nullptr);
     return &window;
 }
 

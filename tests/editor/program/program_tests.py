@@ -16,6 +16,9 @@ MAPRENDER = os.environ.get("MAPRENDER", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 MAP_SIZE = 24 * 16
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "golden")
+# A "-" sheet that is found under none of its names: the line names the first, the next all that were tried.
+MISSING_DERIVED_SHEET = ("error: cannot open missing/forest.dib!\n"
+                         "none of missing/forest.dib, missing/forest.bmp and missing/forest.png exists\n")
 
 
 def without_display():
@@ -70,9 +73,10 @@ class StartupErrors(Folder):
             (["-", til, "-", "extra"], usage % MAPEDIT),
             (["levels/forest.dib", "levels/forest", "levels/forest.map"], usage % MAPEDIT),
             # the last '.' counts wherever it stands
-            (["-", "levels.old/forest", "-"], "error: cannot open levels.dib!\n"),
+            (["-", "levels.old/forest", "-"],
+             "error: cannot open levels.dib!\nnone of levels.dib, levels.bmp and levels.png exists\n"),
             # the sheet is loaded first, so with both missing the sheet is named
-            (["-", "missing/forest.til", "-"], "error: cannot open missing/forest.dib!\n"),
+            (["-", "missing/forest.til", "-"], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "missing/forest.til", "-"], "error: cannot open missing/forest.til!\n"),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map"],
              "error: cannot open levels/absent.map!\n"),
@@ -455,7 +459,7 @@ class Maprender(Folder):
             (["-", "levels/forest.til", "-"], usage),
             (["-", "levels/forest.til", "-", out, "extra"], usage),
             (["-", "levels/forest", "-", out], usage),
-            (["-", "missing/forest.til", "-", out], "error: cannot open missing/forest.dib!\n"),
+            (["-", "missing/forest.til", "-", out], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map", out],
              "error: cannot open levels/absent.map!\n"),
         ]
@@ -560,6 +564,63 @@ class Maprender(Folder):
                     continue
                 self.assertEqual(png_size(out), png_size(golden))
                 self.assertTrue(rgb_pixels(out) == rgb_pixels(golden), "%s differs from %s" % (out, golden))
+
+
+PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
+
+
+class SheetFiles(Folder):
+    """Where a "-" sheet is found and why a sheet cannot be loaded, in mapedit-headless and maprender."""
+
+    def canvas(self, args, keys=""):
+        env = without_display()
+        env["MAPEDIT_CANVAS"] = os.path.join(self.root, "window.png")
+        result = self.run_program(HEADLESS, args, keys, env)
+        self.assertEqual(result, (0, ""))
+        return read(env["MAPEDIT_CANVAS"])
+
+    @unittest.skipUnless(shutil.which("convert"), "needs ImageMagick's convert")
+    def test_a_dash_sheet_without_a_dib_is_the_bmp_or_else_the_png(self):
+        args = ["-", "levels/forest.til", "-"]
+        dib_canvas = self.canvas(args)
+        # The same sheet as a BMP, and as a PNG with its colours inverted, so the two show apart.
+        os.rename(self.path("forest.dib"), self.path("forest.bmp"))
+        subprocess.run(["convert", self.path("forest.bmp"), "-negate", self.path("forest.png")], check=True,
+                       timeout=30)
+        self.assertEqual(self.canvas(args), dib_canvas)
+        os.remove(self.path("forest.bmp"))
+        png_canvas = self.canvas(args)
+        self.assertNotEqual(png_canvas, dib_canvas)
+        self.assertEqual(png_canvas, self.canvas(["levels/forest.png", "levels/forest.til", "-"]))
+        if MAPRENDER:
+            out = os.path.join(self.root, "out.png")
+            self.assertEqual(self.run_program(MAPRENDER, args + [out]), (0, ""))
+
+    def test_a_sheet_that_cannot_be_loaded_says_why_on_a_second_line(self):
+        with open(os.path.join(PICTURES, "colours-rle8.bmp"), "rb") as f:
+            rle = f.read()
+        half = read(self.path("forest.dib"))
+        cases = [
+            ("sheet.gif", b"GIF89a\x01\x00\x01\x00", "not a BMP or PNG file"),
+            ("cut.bmp", rle[:-40], "RLE data runs past the end of the file"),
+            ("half.dib", half[:len(half) // 2], "BMP pixel data of "),
+        ]
+        out = os.path.join(self.root, "out.png")
+        for name, data, why in cases:
+            sheet = "levels/" + name
+            with open(os.path.join(self.root, sheet), "wb") as f:
+                f.write(data)
+            for program, extra in ((HEADLESS, []), (MAPRENDER, [out])):
+                if not program:
+                    continue
+                with self.subTest(sheet=name, program=program):
+                    status, output = self.run_program(program, [sheet, "levels/forest.til", "-"] + extra)
+                    self.assertEqual(status, 1)
+                    first, second, rest = output.split("\n", 2)
+                    self.assertEqual(first, "error: cannot open %s!" % sheet)
+                    self.assertTrue(second.startswith("%s: %s" % (sheet, why)), second)
+                    self.assertEqual(rest, "")
+                    self.assertFalse(os.path.exists(out))
 
 
 if __name__ == "__main__":

@@ -4,8 +4,11 @@
 # A second run does the same with mouse clicks, a drag, a right click, the wheel, Ctrl painting and the
 # flood fill, in a window first at its own size and then enlarged, which must show the canvas twice as
 # large, centred. After every step of it the window's title must be the one mapedit-headless shows.
+# A third run changes the tile sheet on disk while the window is open: the window must show the new sheet
+# by itself, keep it when the file is then broken, and tell the window manager its minimum size.
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -208,11 +211,14 @@ def open_window(options, work, environment, name):
     return editor, windows[0], map_path
 
 
-def headless_reference(options, work, environment, name, lines):
-    """Run mapedit-headless on a fresh copy of the example with the same input lines; return the map it
-    saved, the example's own map, and the path of the canvas it painted last."""
+def headless_reference(options, work, environment, name, lines, sheet=None):
+    """Run mapedit-headless on a fresh copy of the example (with another sheet if given) with the same
+    input lines; return the map it saved, the example's own map, and the path of the canvas it painted
+    last."""
     folder = os.path.join(work, name)
     copy_example(options.examples, folder)
+    if sheet is not None:
+        shutil.copy(sheet, os.path.join(folder, 'forest.dib'))
     canvas = os.path.join(work, name + '.png')
     script = ''.join(line + '\n' for line in lines)
     batch = subprocess.run([options.headless, '-', os.path.join(folder, 'forest.til'), '-'],
@@ -245,6 +251,56 @@ def headless_titles(options, work, environment, name, lines):
     return [title[len(map_path):] for title in shown]
 
 
+def minimum_size(window, environment):
+    """The minimum size the window asks the window manager for, as xprop shows it; None without one."""
+    hints = subprocess.run(['xprop', '-id', window, 'WM_NORMAL_HINTS'], env=environment, capture_output=True,
+                           text=True, check=True, timeout=20).stdout
+    match = re.search(r'program specified minimum size: (\d+) by (\d+)', hints)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def check_sheet(options, work, environment):
+    """The sheet file changed and then broken while the window is open, with no key pressed."""
+    editor, window, map_path = open_window(options, work, environment, 'sheet')
+    sheet = os.path.join(os.path.dirname(map_path), 'forest.dib')
+    inverted = os.path.join(work, 'inverted.bmp')
+    subprocess.run(['convert', sheet, '-negate', 'BMP3:' + inverted], check=True, timeout=20)
+    try:
+        first = settled_screenshot(window, os.path.join(work, 'sheet-first.png'))
+        # After the first paint: the window surface is made at that paint and once lost the hint.
+        if minimum_size(window, environment) != (448, 256):
+            fail('the window does not keep its minimum size of 448 x 256 after its first paint')
+        # A new sheet, put in place whole as a drawing program saves it.
+        shutil.copy(inverted, sheet + '.new')
+        os.replace(sheet + '.new', sheet)
+        shot = os.path.join(work, 'sheet-changed.png')
+        for _ in range(25):
+            time.sleep(0.2)
+            if screenshot(window, shot) not in (None, first):
+                break
+        changed = settled_screenshot(window, shot)
+        # Then a broken one, written in place: the window keeps the sheet it has and says why.
+        with open(sheet, 'wb') as broken:
+            broken.write(b'not a picture')
+        time.sleep(2.5)
+        kept = settled_screenshot(window, os.path.join(work, 'sheet-kept.png'))
+        subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
+        output, _ = editor.communicate(timeout=30)
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+    expected_line = 'error: cannot reload %s, the old sheet stays: not a BMP or PNG file\n' % sheet
+    if editor.returncode != 0 or output.decode() != expected_line:
+        fail('mapedit ended with status %d and output %r, not one line on the broken sheet'
+             % (editor.returncode, output))
+    _, _, canvas = headless_reference(options, work, environment, 'sheet-headless', [], sheet=inverted)
+    if changed == first or changed != rgb_bytes(canvas):
+        fail('the window does not show the changed sheet as mapedit-headless does; see ' + shot + ' and '
+             + canvas)
+    if kept != changed:
+        fail('the window changed on a broken sheet')
+
+
 def copy_example(examples, folder):
     os.makedirs(folder)
     for name in ('forest.til', 'forest.dib', 'forest.map'):
@@ -259,9 +315,10 @@ def main():
     parser.add_argument('--examples', required=True)
     options = parser.parse_args()
 
-    missing = [tool for tool in ('Xvfb', 'xdotool', 'xwd', 'convert', 'identify') if not shutil.which(tool)]
+    missing = [tool for tool in ('Xvfb', 'xdotool', 'xwd', 'xprop', 'convert', 'identify')
+               if not shutil.which(tool)]
     if missing:
-        fail('missing tools: ' + ', '.join(missing) + ' (install xvfb, xdotool, x11-apps, imagemagick)')
+        fail('missing tools: ' + ', '.join(missing) + ' (install xvfb, xdotool, x11-apps, x11-utils, imagemagick)')
 
     work = tempfile.mkdtemp(prefix='mapedit-window-')
     server, display = start_xvfb()
@@ -316,6 +373,7 @@ def main():
             fail('the window shows other pixels than mapedit-headless painted; see ' + shot + ' and ' + canvas)
 
         check_mouse(options, work, environment)
+        check_sheet(options, work, environment)
     except BaseException:
         print('files kept in ' + work, file=sys.stderr)
         raise
@@ -325,7 +383,8 @@ def main():
         server.terminate()
         server.wait(timeout=20)
     shutil.rmtree(work)
-    print('ok: window and mapedit-headless agree on the map and the picture, with keys and with the mouse')
+    print('ok: window and mapedit-headless agree on the map and the picture, with keys, with the mouse and '
+          'with a sheet changed on disk')
 
 
 if __name__ == '__main__':
