@@ -23,8 +23,9 @@ fi
 cmake --preset default >/dev/null
 cmake --build --preset default
 (cd build && cpack -G DEB)
-deb=$(ls -t "$PWD"/build/packages/cpctiles_*_"$(dpkg --print-architecture)".deb | head -n 1)
-[ -f "$deb" ] || fail "no .deb in build/packages"
+version=$(sed -n 's/^project(cpctiles VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb="$PWD/build/packages/cpctiles_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no package $deb"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/bin/maprender \
@@ -79,8 +80,8 @@ echo "PASS: the .deb installs, its four programs run and its four manual pages r
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 (cd build/windows && cpack -G ZIP)
-zip=$(ls -t build/windows/packages/cpctiles-*-win32.zip | head -n 1)
-[ -f "$zip" ] || fail "no zip in build/windows/packages"
+zip=build/windows/packages/cpctiles-$version-win32.zip
+[ -f "$zip" ] || fail "no package $zip"
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
 [ "$listed" = "README.txt gfxcut.exe keys.txt mapedit.exe " ] || fail "$zip holds $listed"
 echo "PASS: $zip holds $listed"
