@@ -62,6 +62,8 @@ struct Bytes {
 
 std::string format(const char* pattern, long long a, long long b = 0, long long c = 0) {
     char text[200];
+    // The patterns take one to three numbers; the ones a pattern does not name are ignored.
+    // cppcheck-suppress wrongPrintfScanfArgNum
     std::snprintf(text, sizeof text, pattern, a, b, c);
     return text;
 }

@@ -62,8 +62,9 @@ Bytes bytesOf(const std::vector<Span>& spans) {
     return bytes;
 }
 
-Bytes spansOnLines(std::vector<int> lines, int first, int count) {
+Bytes spansOnLines(const std::vector<int>& lines, int first, int count) {
     std::vector<Span> spans;
+    spans.reserve(lines.size());
     for (int line : lines) {
         spans.push_back({line, first, count});
     }

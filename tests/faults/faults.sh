@@ -27,7 +27,7 @@ cp "$examples"/tiles.bmp "$examples"/tiles.cut "$examples"/forest.dib "$examples
 chmod 755 "$work"
 mkdir -m 777 "$work/tmp"
 export TMPDIR="$work/tmp" # where mapedit puts a recovery file
-cd "$work"
+cd "$work" || exit 1
 
 fail() {
     echo "FAIL ($case): $*"
@@ -153,7 +153,8 @@ mapedit_readonly_folder)
     run as_user ./mapedit-headless forest.dib forest.til readonly/open.map <<<$'Ctrl+Right\nSpace'
     expect 0 ""
     [ "$(od -An -tu1 -N1 readonly/open.map | tr -d ' ')" = 1 ] || fail "the edit did not reach the map"
-    [ "$(ls readonly | tr '\n' ' ')" = "locked.map open.map " ] || fail "stray files: $(ls readonly)"
+    files=$(cd readonly && printf '%s ' *)
+    [ "$files" = "locked.map open.map " ] || fail "stray files: $files"
     # A read-only map: one line, the map as it was, the edits in a recovery file.
     run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nSpace'
     expect_first_line 1 "error: cannot open readonly/locked.map!"

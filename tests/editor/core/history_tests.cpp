@@ -112,7 +112,7 @@ TEST(History, CommandsThatChangeNothingMakeNoStepAndANewCommandDropsTheRedoSteps
 TEST(History, ZYAndSWithoutCtrlStillGoToTheDefaultProcedure) {
     HistoryDriver driver;
     driver.press(keySpace);
-    for (const int32_t key : {'Z', 'Y', 'S'}) {
+    for (const int32_t key : {int32_t{'Z'}, int32_t{'Y'}, int32_t{'S'}}) {
         const int32_t calls = headlessDefaultProcedureCalls(driver.window);
         driver.press(key, false, true);
         EXPECT_EQ(headlessDefaultProcedureCalls(driver.window), calls + 1);

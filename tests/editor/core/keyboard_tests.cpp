@@ -216,7 +216,7 @@ TEST(Keyboard, LettersWithoutCtrlChangeNothingButRepaintAndHCollapses) {
     EditorDriver driver(plainDescription());
     selectThreeByTwo(driver);
     const std::vector<uint8_t> before = mapBytes(driver.editor);
-    for (const int32_t key : {'C', 'V', 'X'}) {
+    for (const int32_t key : {int32_t{'C'}, int32_t{'V'}, int32_t{'X'}}) {
         driver.press(key);
         EXPECT_TRUE(headlessRepaintPending(driver.window));
         EXPECT_EQ(driver.editor.state.clipboardWidth, 0);

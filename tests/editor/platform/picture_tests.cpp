@@ -32,6 +32,7 @@ Bitmap readPpm(const std::string& path) {
     Bitmap bitmap;
     int consumed = 0;
     const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 32));
+    // NOLINTNEXTLINE(cert-err34-c): our own reference files, made by make_pictures.py
     if (std::sscanf(head.c_str(), "P6 %d %d 255%n", &bitmap.width, &bitmap.height, &consumed) != 2) {
         ADD_FAILURE() << path << " is not a PPM file";
         return {};
