@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis with the committed configuration; any finding fails the run:
 #  - clang-tidy 14 (.clang-tidy) on every source of the default build's compile commands (the programs,
-#    the SDL2 and headless backends, the tests);
+#    the SDL2 and headless backends, the tests), findings inside the system's stb headers left aside;
 #  - cppcheck on every C++ file, the Win32 backend, the fuzz targets and the benchmarks included, with
 #    the few findings it gets wrong suppressed beside the line, with the reason;
 #  - shellcheck on every shell script.
@@ -28,9 +28,17 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 tidyStatus=0
 run-clang-tidy-14 -quiet -p build -j2 >"$log" 2>&1 || tidyStatus=$?
-# Only the findings, not a line per file.
-grep -v -e '^clang-tidy-14 ' -e 'warnings\? generated' -e '^Suppressed ' -e '^Use -header-filter' "$log" || true
-[ "$tidyStatus" = 0 ] || failed+=(clang-tidy)
+# The findings in our own files fail the run; those inside stb's implementation, which two of our files
+# compile in but we do not change, are not ours. Without colours, for the reader and for grep.
+sed -i 's/\x1b\[[0-9;]*m//g' "$log"
+findings=$(grep -E "^$PWD/[^:]+:[0-9]+:[0-9]+: (warning|error):" "$log" | sort -u || true)
+if [ -n "$findings" ]; then
+    grep -A4 -F -f <(cut -d: -f1-3 <<<"$findings") "$log" || true
+    failed+=(clang-tidy)
+elif [ "$tidyStatus" != 0 ] && ! grep -qE '^/[^:]+:[0-9]+:[0-9]+: (warning|error):' "$log"; then
+    cat "$log" # clang-tidy failed without a finding: show why
+    failed+=(clang-tidy)
+fi
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "FAIL: findings of ${failed[*]}"
