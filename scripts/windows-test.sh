@@ -43,7 +43,7 @@ checkProgram() {
     grep -q 'Magic.*010b.*PE32' <<<"$header" || { echo "  $program is not a 32-bit program"; return 1; }
     grep -q 'Subsystem.*Windows CUI' <<<"$header" || { echo "  $program is not a console program"; return 1; }
     dlls=$(awk '/DLL Name:/ {print $3}' <<<"$header")
-    echo "  $(basename "$program") needs: $(echo $dlls)"
+    echo "  $(basename "$program") needs: ${dlls//$'\n'/ }"
     if grep -viE "$systemDlls" <<<"$dlls"; then
         echo "  $program needs a DLL that Windows does not bring"
         return 1

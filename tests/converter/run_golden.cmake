@@ -14,6 +14,7 @@
 #   CASE.file.NAME  the expected content of the file NAME that the run writes in its folder (a listing,
 #                a preview, a target of another name); any number of them
 # Called as: cmake -DGFXCUT=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder> -P run_golden.cmake
+# with -DEMULATOR="<program> <arguments>" when the program must run under an emulator (qemu-i386 -L /).
 
 set(base ${CASE_DIR}/${CASE})
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -43,7 +44,8 @@ string(REPLACE "{target}" "target.bin" arguments "${arguments}")
 string(REPLACE "{dir}" "${WORK_DIR}" arguments "${arguments}")
 separate_arguments(arguments UNIX_COMMAND "${arguments}")
 
-execute_process(COMMAND ${GFXCUT} ${arguments}
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${GFXCUT} ${arguments}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${script}
                 OUTPUT_VARIABLE output

@@ -62,8 +62,9 @@ Bytes bytesOf(const std::vector<Span>& spans) {
     return bytes;
 }
 
-Bytes spansOnLines(std::vector<int> lines, int first, int count) {
+Bytes spansOnLines(const std::vector<int>& lines, int first, int count) {
     std::vector<Span> spans;
+    spans.reserve(lines.size());
     for (int line : lines) {
         spans.push_back({line, first, count});
     }
@@ -195,6 +196,12 @@ TEST(CutScript, BlocksStayInsideThePackedPicture) {
          "script line 2: block 28 of row 0 covers bytes 256..257 of a line, outside 0..255"},
         {"0 0 129 1 1 1", 2, 2,
          "script line 1: block 0 of row 0 covers bytes 0..257 of a line, outside 0..255"},
+        // a block whose last byte is the first one past the line's end
+        {"1 0 255 1 1 1", 1, 1, ""},
+        {"1 0 256 1 1 1", 1, 1,
+         "script line 1: block 0 of row 0 covers bytes 1..256 of a line, outside 0..255"},
+        {"255 0 1 1 1 1\n255 0 2 1 1 1", 1, 1,
+         "script line 2: block 0 of row 0 covers bytes 255..256 of a line, outside 0..255"},
         // 256 x 256 bytes fill the output exactly; one byte more does not fit
         {"0 0 256 256 1 1", 1, 1, ""},
         {"0 0 256 256 1 1\n0 0 1 1 1 1", 1, 1, "script line 2: the output grows past 65536 bytes"},

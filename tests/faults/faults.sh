@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One fault case through the real programs: it must end with one clear line, exit status 1 (or a clean
 # save where nothing is wrong), and leave every file that existed before as it was.
-# Usage: faults.sh CASE GFXCUT MAPEDIT_HEADLESS EXAMPLES_DIR. Exit 0 passed, 1 failed, 77 skipped.
+# Usage: faults.sh CASE GFXCUT MAPEDIT_HEADLESS EXAMPLES_DIR [EMULATOR ARGUMENTS...]. Exit 0 passed, 1 failed,
+# 77 skipped. With an emulator (qemu-i386 -L / for a 32-bit build) the programs run under it.
 set -uo pipefail
 case="$1"
 examples="$4"
@@ -9,14 +10,24 @@ examples="$4"
 work="$(mktemp -d "${TMPDIR:-/tmp}/cpctiles-faults.XXXXXX")"
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 # The programs are copied in, so that an unprivileged user can run them whatever folder the build is in.
-cp "$2" "$work/gfxcut"
-cp "$3" "$work/mapedit-headless"
+if [ $# -gt 4 ]; then
+    # Under an emulator: ./gfxcut and ./mapedit-headless are scripts that start the copies through it.
+    for program in gfxcut:"$2" mapedit-headless:"$3"; do
+        cp "${program#*:}" "$work/${program%%:*}.program"
+        printf '#!/bin/sh\nexec %s %q "$@"\n' "$(printf '%q ' "${@:5}")" "$work/${program%%:*}.program" \
+            >"$work/${program%%:*}"
+        chmod 755 "$work/${program%%:*}"
+    done
+else
+    cp "$2" "$work/gfxcut"
+    cp "$3" "$work/mapedit-headless"
+fi
 cp "$examples"/tiles.bmp "$examples"/tiles.cut "$examples"/forest.dib "$examples"/forest.til \
     "$examples"/forest.map "$work/"
 chmod 755 "$work"
 mkdir -m 777 "$work/tmp"
 export TMPDIR="$work/tmp" # where mapedit puts a recovery file
-cd "$work"
+cd "$work" || exit 1
 
 fail() {
     echo "FAIL ($case): $*"
@@ -142,7 +153,8 @@ mapedit_readonly_folder)
     run as_user ./mapedit-headless forest.dib forest.til readonly/open.map <<<$'Ctrl+Right\nSpace'
     expect 0 ""
     [ "$(od -An -tu1 -N1 readonly/open.map | tr -d ' ')" = 1 ] || fail "the edit did not reach the map"
-    [ "$(ls readonly | tr '\n' ' ')" = "locked.map open.map " ] || fail "stray files: $(ls readonly)"
+    files=$(cd readonly && printf '%s ' *)
+    [ "$files" = "locked.map open.map " ] || fail "stray files: $files"
     # A read-only map: one line, the map as it was, the edits in a recovery file.
     run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nSpace'
     expect_first_line 1 "error: cannot open readonly/locked.map!"

@@ -93,6 +93,7 @@ EOF
 # clicked at client positions.
 act() {
     local line=$1 modifiers key
+    # shellcheck disable=SC2086 # the line's words are the action and its numbers
     set -- $line
     case $1 in
     Resize)
@@ -164,7 +165,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start in time"
-export DISPLAY=:$(head -n 1 "$work/display")
+display=$(head -n 1 "$work/display")
+export DISPLAY=:$display
 
 # "-" for the sheet and the map: the window's title starts with the derived map path.
 (cd "$work/wine" && exec "$wine" mapedit.exe - forest.til -) >"$work/editor.out" 2>"$work/editor.err" &

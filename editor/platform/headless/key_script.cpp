@@ -120,7 +120,7 @@ bool readNumber(std::string_view text, int32_t& value) {
         !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
         return false;
     }
-    value = std::atoi(std::string(text).c_str());
+    value = std::atoi(std::string(text).c_str()); // NOLINT(cert-err34-c): at most five digits, checked above
     value = negative ? -value : value;
     return value >= -32768 && value <= 32767;
 }

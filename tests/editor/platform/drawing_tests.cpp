@@ -264,6 +264,7 @@ TEST(ScalePicture, WorksIn64BitsWhereTheProductsPass32) {
     }
     const Bitmap scaled = scalePicture(source, 65534, 1);
     EXPECT_EQ(scaled.pixels[60000], 60000u);
+    // cppcheck-suppress constStatement ; cppcheck takes the cast in the macro for an unused access
     EXPECT_EQ(scaled.pixels[65533], static_cast<uint32_t>(int64_t{65533} * 65535 / 65534));
 }
 

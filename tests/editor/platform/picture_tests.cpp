@@ -34,6 +34,7 @@ Bitmap readPpm(const std::string& path) {
     Bitmap bitmap;
     int consumed = 0;
     const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 32));
+    // NOLINTNEXTLINE(cert-err34-c): our own reference files, made by make_pictures.py
     if (std::sscanf(head.c_str(), "P6 %d %d 255%n", &bitmap.width, &bitmap.height, &consumed) != 2) {
         ADD_FAILURE() << path << " is not a PPM file";
         return {};
@@ -82,6 +83,66 @@ TEST(LoadPicture, LoadsEveryFormToTheSamePixels) {
             EXPECT_EQ(picture.height, expected.height);
             EXPECT_EQ(picture.pixels, expected.pixels);
         }
+    }
+}
+
+// A one-row bit-field BMP (compression 3, the three masks after a 40-byte header) of 16 or 32 bits.
+std::vector<uint8_t> bitFieldBmp(uint16_t bitsPerPixel, const uint32_t (&masks)[3],
+                                 const std::vector<uint32_t>& pixels) {
+    const size_t bytesPerPixel = bitsPerPixel / 8u;
+    const size_t rowBytes = (pixels.size() * bytesPerPixel + 3) / 4 * 4;
+    const size_t dataOffset = 14 + 40 + 12;
+    std::vector<uint8_t> bytes(dataOffset + rowBytes);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    put32(bytes, 10, dataOffset);
+    put32(bytes, 14, 40);
+    put32(bytes, 18, static_cast<uint32_t>(pixels.size()));
+    put32(bytes, 22, 1);
+    put16(bytes, 26, 1);
+    put16(bytes, 28, bitsPerPixel);
+    put32(bytes, 30, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        put32(bytes, 54 + 4 * i, masks[i]);
+    }
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        for (size_t b = 0; b < bytesPerPixel; ++b) {
+            bytes[dataOffset + i * bytesPerPixel + b] = static_cast<uint8_t>(pixels[i] >> (8 * b));
+        }
+    }
+    return bytes;
+}
+
+TEST(LoadPicture, ScalesBitFieldChannelsOfFewBitsToTheNearestOf256) {
+    // Channels of 2 to 6 bits whose values fall between two 8-bit levels: each must land on the nearest.
+    struct Case {
+        const char* what;
+        uint16_t bitsPerPixel;
+        uint32_t masks[3];
+        std::vector<uint32_t> pixels;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        // 5-5-5: 16/31 -> 131.6, 1/31 -> 8.2, 30/31 -> 246.8; 15/31 -> 123.4
+        {"5-5-5",
+         16,
+         {0x7C00, 0x03E0, 0x001F},
+         {16u << 10 | 1u << 5 | 30u, 31u << 10 | 15u << 5},
+         {0x8408F7, 0xFF7B00}},
+        // 5-6-5: 1/31 -> 8.2, 33/63 -> 133.6, 16/31 -> 131.6
+        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, {1u << 11 | 33u << 5 | 16u}, {0x088684}},
+        // odd masks on 32 bits, blue above red: 3 bits 3/7 -> 109.3, 2 bits 2/3 -> 170, 6 bits 10/63 -> 40.5
+        {"odd masks", 32, {0x0000E000, 0x00000003, 0x003F0000}, {3u << 13 | 2u | 10u << 16}, {0x6DAA28}},
+    };
+    const std::string path = testing::TempDir() + "bit-fields.bmp";
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        writeBytes(path, bitFieldBmp(test.bitsPerPixel, test.masks, test.pixels));
+        Bitmap picture;
+        std::string reason;
+        ASSERT_TRUE(loadPicture(path, picture, reason)) << reason;
+        EXPECT_EQ(picture.pixels, test.expected);
     }
 }
 

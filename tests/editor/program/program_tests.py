@@ -3,6 +3,7 @@
 # temporary folder: start-up errors and derived paths, key and mouse scripts, how the map is written back,
 # and whole-map pictures.
 import os
+import shlex
 import shutil
 import stat
 import struct
@@ -14,6 +15,8 @@ MAPEDIT = os.environ["MAPEDIT"]
 HEADLESS = os.environ["MAPEDIT_HEADLESS"]
 MAPRENDER = os.environ.get("MAPRENDER", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
+# What the programs of a cross build run under, e.g. "qemu-i386 -L /"; empty for a native build.
+EMULATOR = shlex.split(os.environ.get("CPCTILES_EMULATOR", ""))
 MAP_SIZE = 24 * 16
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "golden")
 # A "-" sheet that is found under none of its names: the line names the first, the next all that were tried.
@@ -44,7 +47,8 @@ class Folder(unittest.TestCase):
         return os.path.join(self.levels, name)
 
     def run_program(self, program, args, keys="", env=None, timeout=30):
-        result = subprocess.run([program] + args, input=keys.encode(), capture_output=True, timeout=timeout,
+        result = subprocess.run(EMULATOR + [program] + args, input=keys.encode(), capture_output=True,
+                                timeout=timeout,
                                 cwd=self.root, env=env if env is not None else without_display())
         self.last_stderr = result.stderr.decode()
         return result.returncode, result.stdout.decode()
