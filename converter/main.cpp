@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* helpText =
-    "gfxcut packs a picture into Amstrad CPC screen bytes and writes the blocks that a cut script\n"
-    "on standard input names into the target.\n"
+    "gfxcut packs a BMP or PNG picture into Amstrad CPC screen bytes and writes the blocks that a cut\n"
+    "script on standard input names into the target. Without -p each pixel's palette index is its pen.\n"
     "\n"
     "usage: gfxcut [options] source.bmp target.bin < script.txt\n"
     "\n"

@@ -32,7 +32,7 @@ constexpr const char* helpText =
     "with Ctrl: step the brush); Enter picks the cell as the brush; Space fills the selection; Ctrl+C,\n"
     "Ctrl+X, Ctrl+V copy, cut and paste; H ends the selection; Ctrl+H replaces the cell's value by the\n"
     "brush everywhere, Ctrl+Shift+H swaps the two; Ctrl+F flood fills from the cursor; Ctrl+Z undoes,\n"
-    "Ctrl+Y redoes; Ctrl+S saves.\n"
+    "Ctrl+Y or Ctrl+Shift+Z redoes; Ctrl+S saves; Ctrl+R reloads the sheet; Alt+F4 closes the window.\n"
     "Mouse: click moves the cursor, drag selects, right click picks, the wheel steps the brush; with Ctrl\n"
     "held, click and drag paint with the brush.\n"
     "\n"

@@ -36,9 +36,11 @@ constexpr const char* helpText =
     "Draws a whole tile map into a PNG picture, each cell as mapedit's map area draws it, without a\n"
     "window. The sheet, the description and the map load as in mapedit: a \"-\" for the sheet or the map\n"
     "takes the description's path with its extension replaced by .dib or .map (a sheet without a .dib:\n"
-    ".bmp, then .png).\n"
+    ".bmp, then .png). The picture is never written over a file that is not a PNG, nor over the sheet,\n"
+    "the description or the map.\n"
     "\n"
-    "  -s N       draw each pixel of the sheet as N x N picture pixels instead of the description's zoom\n"
+    "  -s N       draw each pixel of the sheet as N x N picture pixels instead of the description's pixel\n"
+    "             scale and zoom\n"
     "  -g         draw a one-pixel grey line between cells\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
