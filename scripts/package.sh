@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/install-deps.sh dpkg-dev groff-base man-db unzip g++-mingw-w64-i686
+bash scripts/install-deps.sh dpkg-dev file groff-base man-db unzip g++-mingw-w64-i686
 
 fail() {
     echo "FAIL: $*"
