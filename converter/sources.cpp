@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -214,7 +215,8 @@ std::int32_t earlierOutputBytes(const std::string& earlierText) {
     if (at == std::string::npos) {
         return 0;
     }
-    return static_cast<std::int32_t>(std::atol(earlierText.c_str() + at + std::strlen(endMarker)));
+    return static_cast<std::int32_t>(
+        std::strtol(earlierText.c_str() + at + std::strlen(endMarker), nullptr, 10));
 }
 
 bool earlierHasPalette(const ConverterSettings& settings, const std::string& earlierText) {

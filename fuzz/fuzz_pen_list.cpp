@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The first byte picks the mode (0-2) and, with the next three, a colour; the rest is the list.
     const std::string list(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string text = list.c_str(); // up to the first zero byte, as an argument would be
+    // Up to the first zero byte, as an argument would be.
+    const std::string text = list.substr(0, list.find('\0'));
     ConverterSettings settings;
     settings.mode = data[0] % 3;
     settings.penList = text.c_str();

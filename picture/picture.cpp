@@ -327,7 +327,8 @@ bool decodeBmp(const Bytes& file, Picture& picture, std::string& reason) {
     picture.header.width = static_cast<int32_t>(width);
     picture.header.height = static_cast<int32_t>(height);
     picture.header.bitsPerPixel = static_cast<int32_t>(bitsPerPixel);
-    picture.header.indexed = bitsPerPixel <= 8;
+    const bool indexed = bitsPerPixel <= 8;
+    picture.header.indexed = indexed;
     const auto pixels = static_cast<size_t>(width * height);
     if (bmp.rle) {
         picture.indices.assign(pixels, 0);
@@ -343,7 +344,7 @@ bool decodeBmp(const Bytes& file, Picture& picture, std::string& reason) {
                         pixelOffset);
         return false;
     }
-    if (picture.header.indexed) {
+    if (indexed) {
         picture.indices.resize(pixels);
     } else {
         picture.colours.resize(pixels);
@@ -351,8 +352,9 @@ bool decodeBmp(const Bytes& file, Picture& picture, std::string& reason) {
     for (int64_t y = 0; y < height; ++y) {
         const int64_t fileRow = bmp.topDown ? y : height - 1 - y;
         const uint8_t* from = file.data + pixelOffset + static_cast<uint64_t>(fileRow) * stride;
-        uint8_t* index = picture.header.indexed ? picture.indices.data() + y * width : nullptr;
-        uint32_t* to = picture.header.indexed ? nullptr : picture.colours.data() + y * width;
+        // The pen indices for 1, 4 and 8 bits, the colours for more.
+        uint8_t* index = indexed ? picture.indices.data() + y * width : nullptr;
+        uint32_t* to = indexed ? nullptr : picture.colours.data() + y * width;
         switch (bitsPerPixel) {
         case 1:
             for (int64_t x = 0; x < width; ++x) {

@@ -12,7 +12,9 @@ enum class Command { nothing, pick, fill, move, brushStep, copy, cut, paste, col
 enum class Step { none, right, down };
 
 // One key of the command table: what it does without Ctrl and with Ctrl, and whether the anchor follows
-// the cursor afterwards. Moves and brush steps share the step count k.
+// the cursor afterwards. Moves and brush steps share the step count k. Its fields are in the order the
+// table reads best; a constant table of a few rows, its padding does not matter.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct KeyCommand {
     Key key;
     Command plain;

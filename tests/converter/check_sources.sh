@@ -2,11 +2,13 @@
 # Compiles every C output of the golden cases with SDCC for the Z80 and with GCC, without a warning, and
 # assembles every assembler output with pasmo and z80asm: both must give the bytes of the raw output
 # (followed by the palette, where -p gives one). Manifests are compiled and assembled the same way.
-# Usage: check_sources.sh GFXCUT GOLDEN_FOLDER WORK_FOLDER
+# Usage: check_sources.sh GFXCUT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
+# (qemu-i386 -L / for a 32-bit build) gfxcut runs under it; the compilers and assemblers are the host's.
 set -euo pipefail
 gfxcut=$(realpath "$1")
 golden=$(realpath "$2")
 work=$3
+emulator=("${@:4}")
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
@@ -55,7 +57,7 @@ for argsFile in "$golden"/*.args; do
                     <<<"$rawArgs")
                 cp "$golden/$case.bmp" "$folder/source.bmp"
                 # shellcheck disable=SC2086
-                (cd "$folder" && "$gfxcut" -q $rawArgs <"$golden/$case.cut") || { fail "raw run of $case"; continue; }
+                (cd "$folder" && "${emulator[@]}" "$gfxcut" -q $rawArgs <"$golden/$case.cut") || { fail "raw run of $case"; continue; }
                 rawSize=$(stat -c %s "$folder/raw.bin")
                 pens=0
                 if [[ "$args" =~ -p\ ([0-9,]+) ]]; then

@@ -26,6 +26,7 @@ std::vector<std::uint32_t> readPpm(const std::string& path, int& width, int& hei
     const Bytes bytes = readBytes(path);
     int consumed = 0;
     const std::string head(bytes.begin(), bytes.begin() + 32);
+    // NOLINTNEXTLINE(cert-err34-c): our own reference pictures; the count of fields read is checked
     EXPECT_EQ(std::sscanf(head.c_str(), "P6 %d %d 255%n", &width, &height, &consumed), 2) << path;
     std::vector<std::uint32_t> colours;
     for (std::size_t i = static_cast<std::size_t>(consumed) + 1; i + 3 <= bytes.size(); i += 3) {
@@ -41,7 +42,7 @@ std::string readPens(const Bytes& file, ConverterSettings settings, int width, i
     buildPackTable(*converter, settings.mode);
     settings.sourcePath = "pic";
     FilePtr source = fileWith(file);
-    const std::string failure = readSourcePicture(*converter, settings, source.get());
+    std::string failure = readSourcePicture(*converter, settings, source.get());
     pens.clear();
     const int perByte = 2 << settings.mode;
     for (int y = 0; y < height; ++y) {

@@ -3,6 +3,7 @@
 # it to Ctrl+D and converts; with -q, or with a file as standard input, it says nothing.
 import os
 import pathlib
+import shlex
 import struct
 import subprocess
 import sys
@@ -10,6 +11,8 @@ import tempfile
 import unittest
 
 GFXCUT = sys.argv.pop(1)
+# A cross build's program runs through its emulator (qemu-i386 -L / for a 32-bit build).
+EMULATOR = shlex.split(os.environ.get("CPCTILES_EMULATOR", ""))
 NOTICE = b"reading the cut script from the terminal"
 
 
@@ -26,7 +29,7 @@ class Terminal(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             folder = pathlib.Path(folder)
             picture(folder / "a.bmp")
-            arguments = [GFXCUT, *options, str(folder / "a.bmp"), str(folder / "b.bin")]
+            arguments = [*EMULATOR, GFXCUT, *options, str(folder / "a.bmp"), str(folder / "b.bin")]
             if terminal:
                 main, side = os.openpty()
                 process = subprocess.Popen(arguments, stdin=side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)

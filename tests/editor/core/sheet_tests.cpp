@@ -107,7 +107,8 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
              writeFile(sheet, bytes.substr(0, bytes.size() / 2));
          },
          "PNG chunk at byte 33 declares 30 bytes, past the end of the file (43 bytes)"},
-        {"not a picture", [](const std::string& sheet) { writeFile(sheet, "GIF89a\1\0\1\0"); },
+        {"not a picture",
+         [](const std::string& sheet) { writeFile(sheet, std::string("GIF89a\1\0\1\0", 10)); },
          "not a BMP or PNG file"},
         {"gone", [](const std::string& sheet) { std::filesystem::remove(sheet); }, ""},
         {"too large once scaled",
