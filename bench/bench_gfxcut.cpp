@@ -169,9 +169,7 @@ void pngWithPens(benchmark::State& state) {
 // the raw bytes, both to a scratch file.
 void writeCSource(benchmark::State& state) {
     const std::string path = writePicture(512, packedPictureRows);
-    const char* folder = std::getenv("TMPDIR");
-    const std::string target =
-        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    const std::string target = std::string(scratchFolder()) + "/cpctiles-bench-target";
     auto converter = std::make_unique<Converter>();
     ConverterSettings raw;
     raw.sourcePath = path.c_str();
@@ -197,9 +195,7 @@ void writeCSource(benchmark::State& state) {
 // The writing step alone, after the same run: the C text made and written against the raw bytes written.
 void writeCSourceAlone(benchmark::State& state) {
     const std::string path = writePicture(512, packedPictureRows);
-    const char* folder = std::getenv("TMPDIR");
-    const std::string target =
-        std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/cpctiles-bench-target";
+    const std::string target = std::string(scratchFolder()) + "/cpctiles-bench-target";
     auto converter = std::make_unique<Converter>();
     ConverterSettings settings;
     settings.sourcePath = path.c_str();
