@@ -1,6 +1,8 @@
 // gfxcut's settings, its fixed buffers and the operations of a run: argument scan, packing, cut script.
 #pragma once
 
+#include "firmware_colours.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -88,10 +90,6 @@ std::string formatReason(const char* pattern, ...) CONVERTER_PRINTF_LIKE;
 // Scans the command line (program name first) into settings; false on a usage error.
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
 
-// Reads a -p list, firmware colours separated by commas, into colours (room for 16) and count. Returns
-// why it is not a list of 1 to 16 colours from 0 to 26, or empty.
-std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count);
-
 // The most pens a picture can have in mode: 16, 4 or 2.
 constexpr std::int32_t pensOfMode(std::int32_t mode) {
     return mode == 0 ? 16 : mode == 1 ? 4 : 2;
@@ -120,10 +118,6 @@ unsigned char packGroup(const Converter& converter, std::int32_t mode, const uns
 
 // Fills maskBytes and dataBytes for the transparent pen of mode (packTable built for mode).
 void buildMaskTables(Converter& converter, std::int32_t mode, std::int32_t transparentPen);
-
-// The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
-// 0, 128 or 255.
-std::uint32_t firmwareColour(std::int32_t number);
 
 // The pen a pixel of colour 0xAARRGGBB becomes under -p: the pen whose firmware colour is nearest by
 // squared RGB distance, the lowest of equally near ones; transparentPen for alpha 0 when -t gives one.

@@ -320,6 +320,15 @@ void windowClientSize(const TileDescription& description, int32_t& width, int32_
 // mapTail.
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
 
+// Read the map file at mapPath into mapCells, as start-up does: a short file leaves the rest 0, the bytes
+// of a long one past the map go to mapTail; either leaves a warning. False, with the line to print, when
+// the file cannot be read or holds too much past the map.
+bool readMapFile(Editor& editor, std::string& error);
+
+// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
+// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
+bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);
