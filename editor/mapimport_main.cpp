@@ -82,8 +82,11 @@ bool writeSheet(const Bitmap& sheet, const std::string& path) {
     std::error_code code;
     std::string temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary =
-            path + ".saving" + (attempt == 0 ? std::string() : std::string("-") + std::to_string(attempt));
+        temporary = path + ".saving";
+        if (attempt > 0) {
+            temporary += '-';
+            temporary += std::to_string(attempt);
+        }
         if (!fs::exists(temporary, code) && !code) {
             break;
         }
