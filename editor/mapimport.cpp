@@ -26,8 +26,8 @@ struct CellGeometry {
 
 CellGeometry cellGeometry(const TileDescription& d) {
     CellGeometry g;
-    g.pieceWidth = scaleX(d, d.pieceWidth);
-    g.pieceHeight = scaleY(d, d.pieceHeight);
+    g.pieceWidth = pieceScreenWidth(d);
+    g.pieceHeight = pieceScreenHeight(d);
     g.cellWidth = static_cast<int32_t>(
         std::min<int64_t>(int64_t{d.metatileColumns} * g.pieceWidth, pictureSideLimit + 1));
     g.cellHeight = static_cast<int32_t>(
@@ -142,11 +142,11 @@ void drawMetatiles(const Editor& editor, int32_t count, const CellGeometry& g, P
     cell.width = g.cellWidth;
     cell.height = g.cellHeight;
     // A map cell's pieces start firstMapColumn cells to the right of the window's edge.
-    const int32_t originX = wrapMul(wrapMul(firstMapColumn, d.metatileColumns), g.pieceWidth);
+    const LayoutPoint origin = pieceOnScreen(d, firstMapColumn, 0, 0, 0);
     std::vector<uint32_t> storage;
     for (int32_t m = 0; m < count; ++m) {
         cell.pixels.assign(cellPixels, 0u);
-        drawMetatileAt(editor, cell, originX, 0, firstMapColumn, 0, m, rasterCopy);
+        drawMetatileAt(editor, cell, origin.x, origin.y, firstMapColumn, 0, m, rasterCopy);
         const uint32_t* keys = pens.keysOf(cell, storage);
         std::copy(keys, keys + cellPixels,
                   drawings.keys.begin() + static_cast<std::ptrdiff_t>(cellPixels * m));
@@ -290,10 +290,12 @@ void listUnmatched(const Editor& editor, const CellGeometry& g, const MetatileDr
 
 // Whether the picture has the map's size; otherwise the reason, with the -s that would fit.
 bool checkPictureSize(const MapImport& import, const Bitmap& picture, const MapImportSettings& settings,
-                      const CellGeometry& g, std::string& error) {
+                      std::string& error) {
     const TileDescription& d = import.editor.description;
-    const int64_t width = int64_t{d.mapWidth} * g.cellWidth;
-    const int64_t height = int64_t{d.mapHeight} * g.cellHeight;
+    // The picture maprender draws of the map: the box of all its cells' pieces.
+    const PictureBox box = mapPictureBox(d);
+    const int64_t width = box.width;
+    const int64_t height = box.height;
     if (picture.width == width && picture.height == height && width > 0 && height > 0) {
         return true;
     }
@@ -361,14 +363,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
-}
-
-// Where piece p lies in the sheet, in sheet pixels, by the description's source grid.
-void pieceInSheet(const TileDescription& d, int32_t piece, int64_t& x, int64_t& y) {
-    const int64_t column = piece % d.sourceColumns;
-    const int64_t row = piece / d.sourceColumns;
-    x = int64_t{d.sourceOriginX} + column * d.sourceColumnStepX + row * d.sourceRowStepX;
-    y = int64_t{d.sourceOriginY} + column * d.sourceColumnStepY + row * d.sourceRowStepY;
 }
 
 // A piece's sheet pixels, row by row: as colours and as keys.
@@ -456,8 +450,7 @@ bool matchPicture(const MapImport& import, const Bitmap& picture, const MapImpor
     if (!checkLayout(import, error)) {
         return false;
     }
-    const CellGeometry g = cellGeometry(import.editor.description);
-    if (!checkPictureSize(import, picture, settings, g, error)) {
+    if (!checkPictureSize(import, picture, settings, error)) {
         return false;
     }
     matchWith(import.editor, definedMetatiles(import.editor), picture, settings, match);
@@ -633,9 +626,9 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     std::vector<PieceImage> pieces; // by piece number, up to the last new one
     const size_t pieceArea = static_cast<size_t>(d.pieceWidth) * d.pieceHeight;
     for (int32_t p = 0; p <= highestUsed; ++p) {
-        int64_t x = 0;
-        int64_t y = 0;
-        pieceInSheet(d, p, x, y);
+        const LayoutPoint corner = pieceInSheet(d, p);
+        const int64_t x = corner.x;
+        const int64_t y = corner.y;
         PieceImage image;
         for (int32_t ly = 0; ly < d.pieceHeight; ++ly) {
             for (int32_t lx = 0; lx < d.pieceWidth; ++lx) {
@@ -722,9 +715,9 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     int64_t width = import.sheetExists ? sheet.width : 0;
     int64_t height = import.sheetExists ? sheet.height : 0;
     for (int32_t p = import.sheetExists ? highestUsed + 1 : 0; p < nextPiece; ++p) {
-        int64_t x = 0;
-        int64_t y = 0;
-        pieceInSheet(d, p, x, y);
+        const LayoutPoint corner = pieceInSheet(d, p);
+        const int64_t x = corner.x;
+        const int64_t y = corner.y;
         if (x < 0 || y < 0 || (import.sheetExists && x + d.pieceWidth > sheet.width)) {
             error = "error: " + editor.descriptionPath + ": the sheet's grid has no room for piece " +
                     std::to_string(p) + ": it would lie at " + std::to_string(x) + "," + std::to_string(y) +
@@ -750,9 +743,9 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
                   added.sheet.pixels.begin() + static_cast<std::ptrdiff_t>(y) * added.sheet.width);
     }
     for (int32_t p = highestUsed + 1; p < nextPiece; ++p) {
-        int64_t x = 0;
-        int64_t y = 0;
-        pieceInSheet(d, p, x, y);
+        const LayoutPoint corner = pieceInSheet(d, p);
+        const int64_t x = corner.x;
+        const int64_t y = corner.y;
         const PieceImage& image = pieces[p];
         for (int32_t ly = 0; ly < d.pieceHeight; ++ly) {
             for (int32_t lx = 0; lx < d.pieceWidth; ++lx) {
