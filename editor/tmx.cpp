@@ -374,10 +374,17 @@ bool inflateGzip(const std::vector<uint8_t>& stream, size_t expected, std::vecto
     if (at >= end) {
         return false;
     }
+    // stb_image's decoder reads a little ahead and fails where the data ends exactly with the deflate
+    // stream, as it may in gzip's trailer-less view; so the data goes to its zlib decoder between a zlib
+    // header and four bytes in place of the Adler-32, which that decoder does not check.
+    std::vector<uint8_t> wrapped = {0x78, 0x01};
+    wrapped.insert(wrapped.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                   stream.begin() + static_cast<std::ptrdiff_t>(end));
+    wrapped.insert(wrapped.end(), 4, uint8_t{0});
     out.assign(expected + 1, 0);
-    const int got = stbi_zlib_decode_noheader_buffer(
-        reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
-        reinterpret_cast<const char*>(stream.data() + at), static_cast<int>(end - at));
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+                                            reinterpret_cast<const char*>(wrapped.data()),
+                                            static_cast<int>(wrapped.size()));
     if (got < 0 || static_cast<size_t>(got) != expected) {
         return false;
     }
