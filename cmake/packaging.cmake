@@ -1,20 +1,20 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the four programs with
-# their manual pages and documentation on Linux, a zip of the two Windows programs with the README and
-# the keys on Windows.
+# their manual pages and documentation on Linux (mapimport besides), a zip of the Windows programs (gfxcut,
+# mapedit, mapimport) with the README and the keys on Windows.
 include(GNUInstallDirs)
 
 set(installedPrograms "")
-foreach(program gfxcut mapedit mapedit-headless maprender)
+foreach(program gfxcut mapedit mapedit-headless maprender mapimport)
     if(TARGET ${program})
         list(APPEND installedPrograms ${program})
     endif()
 endforeach()
 
 if(WIN32)
-    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe and the two
-    # texts with Windows line ends.
+    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapimport.exe
+    # and the two texts with Windows line ends.
     list(REMOVE_ITEM installedPrograms mapedit-headless maprender)
-    # Installing (and packing) needs only those two built, as the windows build preset builds them.
+    # Installing (and packing) needs only those built, as the windows build preset builds them.
     set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
     set(windowsTexts ${CMAKE_BINARY_DIR}/windows-texts)
     foreach(text README.md docs/keys.txt)
@@ -45,7 +45,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "gfxcut packs the pixels of a BMP picture into the screen bytes of Amstrad CPC mode 0, 1 or 2 and cuts "
     "the blocks a script names into one binary file; mapedit edits a tile map drawn with metatiles from a "
     "tile sheet in a window, mapedit-headless runs it from a key script and maprender draws a whole map "
-    "into a PNG picture.")
+    "into a PNG picture; mapimport turns a level picture or a Tiled map into a map.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 if(WIN32)

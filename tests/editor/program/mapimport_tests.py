@@ -4,6 +4,7 @@
 # .status, .stderr and .map; UPDATE_GOLDEN=1 writes the lines and status), round trips through maprender,
 # mapedit-headless and Tiled, -a from a foreign cell and from nothing, and how the files are written.
 import os
+import re
 import shlex
 import shutil
 import stat
@@ -73,7 +74,9 @@ class Golden(Folder):
                 with open(os.path.join(CASES, case + ".args")) as f:
                     args = shlex.split(f.read())
                 status, out = self.mapimport(args)
-                out = out.replace(MAPIMPORT, "mapimport")
+                # Under Wine lines end in CR LF and the usage line names the program as Windows saw it.
+                out = re.sub(r"^usage: \S+ ", "usage: mapimport ", out.replace("\r\n", "\n"), flags=re.M)
+                self.last_stderr = self.last_stderr.replace("\r\n", "\n")
                 expected = os.path.join(CASES, case)
                 if UPDATE:
                     with open(expected + ".stdout", "w") as f:
