@@ -43,22 +43,23 @@ bool plainLayout(const TileDescription& d) {
 // Pixels become keys before they are compared: their colours, or with -p their nearest pens.
 struct PenMatcher {
     const MapImportSettings& settings;
-    // Colours met and their pens: real pictures hold few colours.
-    std::unordered_map<uint32_t, uint32_t> pens;
+    // Colours met and their pens, one slot for each colour's hash: real pictures hold few colours.
+    static constexpr uint32_t cacheSize = 4096;
+    std::vector<uint32_t> cachedColour = std::vector<uint32_t>(cacheSize, 0xFFFFFFFFu);
+    std::vector<uint32_t> cachedPen = std::vector<uint32_t>(cacheSize, 0);
 
     uint32_t keyOf(uint32_t colour) {
         colour &= 0xFFFFFFu;
         if (settings.penCount == 0) {
             return colour;
         }
-        const auto found = pens.find(colour);
-        if (found != pens.end()) {
-            return found->second;
+        const uint32_t slot = (colour * 0x9E3779B1u) >> 20;
+        if (cachedColour[slot] != colour) {
+            cachedColour[slot] = colour;
+            cachedPen[slot] =
+                static_cast<uint32_t>(nearestFirmwarePen(settings.penColours, settings.penCount, colour));
         }
-        const auto pen =
-            static_cast<uint32_t>(nearestFirmwarePen(settings.penColours, settings.penCount, colour));
-        pens.emplace(colour, pen);
-        return pen;
+        return cachedPen[slot];
     }
     // The keys of a whole bitmap; without -p the pixels themselves serve (their top byte is 0).
     const uint32_t* keysOf(const Bitmap& bitmap, std::vector<uint32_t>& storage) {
@@ -66,15 +67,8 @@ struct PenMatcher {
             return bitmap.pixels.data();
         }
         storage.resize(bitmap.pixels.size());
-        uint32_t lastColour = 0;
-        uint32_t lastKey = keyOf(0);
         for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
-            const uint32_t colour = bitmap.pixels[i];
-            if (colour != lastColour) {
-                lastColour = colour;
-                lastKey = keyOf(colour);
-            }
-            storage[i] = lastKey;
+            storage[i] = keyOf(bitmap.pixels[i]);
         }
         return storage.data();
     }
@@ -333,7 +327,7 @@ bool checkLayout(const MapImport& import, std::string& error) {
 void matchWith(const Editor& editor, int32_t metatileCount, const Bitmap& picture,
                const MapImportSettings& settings, PictureMatch& match) {
     const CellGeometry g = cellGeometry(editor.description);
-    PenMatcher pens{settings, {}};
+    PenMatcher pens{settings};
     MetatileDrawings drawings;
     drawMetatiles(editor, metatileCount, g, pens, drawings);
     std::vector<uint32_t> storage;
@@ -569,7 +563,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
             return false;
         }
     }
-    PenMatcher pens{settings, {}};
+    PenMatcher pens{settings};
     std::vector<uint32_t> storage;
     const uint32_t* keys = pens.keysOf(picture, storage);
     const size_t stride = static_cast<size_t>(picture.width);

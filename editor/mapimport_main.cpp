@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc && !wrong; ++i) {
         const std::string argument = argv[i];
         const bool takesValue = argument == "-p" || argument == "-s" || argument == "-o" || argument == "-l";
-        if (takesValue && i + 1 == argc) {
+        const bool unknown = argument.size() > 1 && argument[0] == '-' && !takesValue && argument != "-a";
+        if (unknown || (takesValue && i + 1 == argc)) {
             wrong = true;
         } else if (argument == "-a") {
             settings.addMissing = true;
@@ -190,8 +191,6 @@ int main(int argc, char** argv) {
         } else if (argument == "-l") {
             settings.layerName = argv[++i];
             layerGiven = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            wrong = true;
         } else {
             paths.push_back(argv[i]);
         }

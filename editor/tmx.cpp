@@ -698,26 +698,33 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
     layer.cells.assign(count, 0);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t gid = gids[i];
-        const std::string place = "(" + std::to_string(i % width) + "," + std::to_string(i / width) + ")";
+        // What is wrong with the tile, after its place.
+        const auto tileFault = [&](const std::string& what) {
+            std::string reason = which;
+            reason += ": the tile at (";
+            reason += std::to_string(i % width);
+            reason += ',';
+            reason += std::to_string(i / width);
+            reason += ") ";
+            reason += what;
+            return fail(reason);
+        };
         if ((gid & 0xF0000000u) != 0) {
-            return fail(which + ": the tile at " + place +
-                        " is flipped or rotated; a map cell holds a metatile as it is drawn");
+            return tileFault("is flipped or rotated; a map cell holds a metatile as it is drawn");
         }
         if (gid == 0) {
             continue;
         }
         if (!haveFirstGid) {
-            return fail(which + ": the tile at " + place + " has gid " + std::to_string(gid) +
-                        " but the map has no tileset");
+            return tileFault("has gid " + std::to_string(gid) + " but the map has no tileset");
         }
         if (gid < firstGid) {
-            return fail(which + ": the tile at " + place + " has gid " + std::to_string(gid) +
-                        ", below the first tileset's firstgid " + std::to_string(firstGid));
+            return tileFault("has gid " + std::to_string(gid) + ", below the first tileset's firstgid " +
+                             std::to_string(firstGid));
         }
         const uint32_t id = gid - firstGid;
         if (id > 255) {
-            return fail(which + ": the tile at " + place + " is tile " + std::to_string(id) +
-                        ", above 255: a map cell holds 0 to 255");
+            return tileFault("is tile " + std::to_string(id) + ", above 255: a map cell holds 0 to 255");
         }
         layer.cells[i] = static_cast<uint8_t>(id);
     }
