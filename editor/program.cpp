@@ -16,8 +16,7 @@ int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter 
 }
 
 int runStartedEditor(Editor& editor, LinePrinter print) {
-    Window* window = createEditorWindow(editor.invocationName, windowTitle(editor), editor.clientWidth,
-                                        editor.clientHeight);
+    Window* window = createEditorWindow(windowTitle(editor), editor.clientWidth, editor.clientHeight);
     if (window == nullptr) {
         print("error: cannot create window!");
         return 1;

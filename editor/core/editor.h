@@ -7,7 +7,7 @@
 #include "core/events.h"
 #include "core/layout.h"
 #include "core/tile_description.h"
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <cstdint>
 #include <string>
@@ -82,11 +82,11 @@ void paintMapView(const Editor& editor, Bitmap& canvas);
 // Draw the pieces of metatile m into screen cell (s, t), plain or inverted. A metatile beyond the table
 // draws as piece 0 throughout.
 void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
-                  RasterOperation operation);
+                  Blit operation);
 
 // The same, with every piece moved by (-originX, -originY): for pictures that start elsewhere.
 void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
-                    int32_t t, int32_t m, RasterOperation operation);
+                    int32_t t, int32_t m, Blit operation);
 
 // The palette: the metatile on screen row t, the metatiles around the brush (on paletteBrushRow) wrapping
 // through brushMask.

@@ -5,7 +5,7 @@
 
 #include "core/layout.h"
 #include "core/tile_description.h"
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <cstdint>
 #include <memory>

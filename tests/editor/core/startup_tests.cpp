@@ -51,7 +51,6 @@ TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPat
     // The title starts with the map path; the fill at (0, 0) left it modified.
     EXPECT_EQ(headlessTitles(window).front(), run.levels + "/forest.map - (0,0) = 1 - brush 0");
     EXPECT_EQ(headlessTitle(window), run.levels + "/forest.map * - (0,0) = 0 - brush 0");
-    EXPECT_EQ(headlessClassName(window), "./tools/mapedit");
     EXPECT_EQ(headlessCanvas(window).width, 448);
     EXPECT_EQ(headlessCanvas(window).height, 256);
     // Space filled cell (0, 0) with brush 0, and closing the window wrote the map beside the description.
