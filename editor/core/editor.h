@@ -81,8 +81,7 @@ void paintMapView(const Editor& editor, Bitmap& canvas);
 
 // Draw the pieces of metatile m into screen cell (s, t), plain or inverted. A metatile beyond the table
 // draws as piece 0 throughout.
-void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
-                  Blit operation);
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m, Blit operation);
 
 // The same, with every piece moved by (-originX, -originY): for pictures that start elsewhere.
 void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,

@@ -2,8 +2,7 @@
 // and the cursor and brush marked.
 #include "core/editor.h"
 
-void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
-                  Blit operation) {
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m, Blit operation) {
     drawMetatileAt(editor, context, 0, 0, s, t, m, operation);
 }
 
