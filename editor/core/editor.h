@@ -36,10 +36,19 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
 // The path with everything from its last '.' on replaced by extension (".dib", ".map").
 std::string replaceExtension(const std::string& path, const char* extension);
 
-// Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
-// A map file of another size than the map leaves a line in warnings; the bytes past the map are kept in
-// mapTail.
-bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
+// The paths a run starts from, as the command line gives them: a "-" sheet or map is derived from the
+// description's path (which then needs an extension).
+struct EditorPaths {
+    std::string sheet;
+    std::string description;
+    std::string map;
+};
+
+// Steps before the window: derived paths, sheet, description, map, scaling, client size. A map file of
+// another size than the map leaves a line in warnings; the bytes past the map are kept in mapTail. The
+// sheet as its file holds it, before the description's scaling, is left in loadedSheet.
+bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
+bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).

@@ -123,7 +123,6 @@ struct Editor {
     std::string sheetFailure; // why the last reload failed: the line of the sheetReloadFailed message
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    std::string invocationName;
     std::string sheetPath; // derived where the argument was "-"
     std::string descriptionPath;
     std::string mapPath; // derived where the argument was "-"
