@@ -140,7 +140,7 @@ void drawMetatiles(const Editor& editor, int32_t count, const CellGeometry& g, P
     std::vector<uint32_t> storage;
     for (int32_t m = 0; m < count; ++m) {
         cell.pixels.assign(cellPixels, 0u);
-        drawMetatileAt(editor, cell, origin.x, origin.y, firstMapColumn, 0, m, rasterCopy);
+        drawMetatileAt(editor, cell, origin.x, origin.y, firstMapColumn, 0, m, Blit::copy);
         const uint32_t* keys = pens.keysOf(cell, storage);
         std::copy(keys, keys + cellPixels,
                   drawings.keys.begin() + static_cast<std::ptrdiff_t>(cellPixels * m));
@@ -385,7 +385,6 @@ bool isTmxPath(const std::string& path) {
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,
                  const std::string& mapArgument, const MapImportSettings& settings, std::string& error) {
     Editor& editor = import.editor;
-    editor.invocationName = "mapimport";
     editor.descriptionPath = descriptionPath;
     editor.mapPath = mapArgument == "-" ? replaceExtension(descriptionPath, ".map") : mapArgument;
     editor.sheetPath = sheetArgument;

@@ -7,7 +7,7 @@
 #include "core/events.h"
 #include "core/layout.h"
 #include "core/tile_description.h"
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <cstdint>
 #include <string>
@@ -36,10 +36,19 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
 // The path with everything from its last '.' on replaced by extension (".dib", ".map").
 std::string replaceExtension(const std::string& path, const char* extension);
 
-// Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
-// A map file of another size than the map leaves a line in warnings; the bytes past the map are kept in
-// mapTail.
-bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
+// The paths a run starts from, as the command line gives them: a "-" sheet or map is derived from the
+// description's path (which then needs an extension).
+struct EditorPaths {
+    std::string sheet;
+    std::string description;
+    std::string map;
+};
+
+// Steps before the window: derived paths, sheet, description, map, scaling, client size. A map file of
+// another size than the map leaves a line in warnings; the bytes past the map are kept in mapTail. The
+// sheet as its file holds it, before the description's scaling, is left in loadedSheet.
+bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
+bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 
 // Read the map file at mapPath into mapCells, as start-up does: a short file leaves the rest 0, the bytes
 // of a long one past the map go to mapTail; either leaves a warning. False, with the line to print, when
@@ -90,12 +99,11 @@ void paintMapView(const Editor& editor, Bitmap& canvas);
 
 // Draw the pieces of metatile m into screen cell (s, t), plain or inverted. A metatile beyond the table
 // draws as piece 0 throughout.
-void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
-                  RasterOperation operation);
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m, Blit operation);
 
 // The same, with every piece moved by (-originX, -originY): for pictures that start elsewhere.
 void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
-                    int32_t t, int32_t m, RasterOperation operation);
+                    int32_t t, int32_t m, Blit operation);
 
 // The palette: the metatile on screen row t, the metatiles around the brush (on paletteBrushRow) wrapping
 // through brushMask.

@@ -5,7 +5,7 @@
 
 #include "core/layout.h"
 #include "core/tile_description.h"
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <cstdint>
 #include <memory>
@@ -123,7 +123,6 @@ struct Editor {
     std::string sheetFailure; // why the last reload failed: the line of the sheetReloadFailed message
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    std::string invocationName;
     std::string sheetPath; // derived where the argument was "-"
     std::string descriptionPath;
     std::string mapPath; // derived where the argument was "-"

@@ -236,7 +236,7 @@ TEST(PictureMatching, AForeignCellIsListedAndWithAddBecomesOneNewMetatile) {
     std::vector<uint8_t> table = level.table;
     const std::string text(added.description.begin(), added.description.end());
     EXPECT_EQ(text.substr(text.size() - 47), "1,1,1,1\n8,5,6,9;metatile 3: added by mapimport\n");
-    for (const uint8_t piece : {8, 5, 6, 9}) {
+    for (const uint8_t piece : {uint8_t{8}, uint8_t{5}, uint8_t{6}, uint8_t{9}}) {
         table.push_back(piece);
     }
     EXPECT_EQ(drawMap(import->editor, match.cells, &added.sheet, &table).pixels, picture.pixels);

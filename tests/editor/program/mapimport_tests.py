@@ -76,7 +76,8 @@ class Golden(Folder):
                 status, out = self.mapimport(args)
                 # Under Wine lines end in CR LF and the usage line names the program as Windows saw it.
                 out = re.sub(r"^usage: \S+ ", "usage: mapimport ", out.replace("\r\n", "\n"), flags=re.M)
-                self.last_stderr = self.last_stderr.replace("\r\n", "\n")
+                self.last_stderr = re.sub(r"^\S+ --help", "mapimport --help",
+                                          self.last_stderr.replace("\r\n", "\n"), flags=re.M)
                 expected = os.path.join(CASES, case)
                 if UPDATE:
                     with open(expected + ".stdout", "w") as f:
@@ -189,7 +190,9 @@ class Saving(Folder):
 
     def test_nothing_is_written_over_an_input_or_a_file_that_is_not_a_png(self):
         cases = [
-            (["-", "forest.til", "level.png", "level.png"], "error: level.png is the level: not written over!\n"),
+            (["-", "forest.til", "level.png", "level.png"], "error: level.png holds a PNG picture, not a map!\n"),
+            (["-", "forest.til", "forest-csv.tmx", "forest-csv.tmx"],
+             "error: forest-csv.tmx is the level: not written over!\n"),
             (["-o", "forest.til", "-", "forest.til", "level.png", "out.map"],
              "error: forest.til is the tile description: not written over!\n"),
             (["-o", "forest.dib", "-", "forest.til", "level.png", "out.map"],
