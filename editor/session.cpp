@@ -1,6 +1,8 @@
 // The editor's session: system keys, the core, the file work, the title, the loop and the save at exit.
 #include "session.h"
 
+#include "interruption.h"
+
 #include <utility>
 
 namespace {
@@ -92,6 +94,7 @@ int runStartedEditor(Editor& editor, LinePrinter print) {
     }
     paintMapView(editor, windowCanvas(window));
     showEditorWindow(window);
+    guardAgainstInterruption(editor);
     bool repaintPending = false;
     std::string message;
     for (;;) {
@@ -121,6 +124,7 @@ int runStartedEditor(Editor& editor, LinePrinter print) {
             print(message);
         }
     }
+    endInterruptionGuard();
     std::string error;
     if (!saveMapAtExit(editor, error)) {
         print(error);
