@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/editor.h"
+#include "files/files.h"
 #include "tmx.h"
 
 #include <cstdint>

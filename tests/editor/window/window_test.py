@@ -10,6 +10,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -301,6 +302,29 @@ def check_sheet(options, work, environment):
         fail('the window changed on a broken sheet')
 
 
+def check_signals(options, work, environment):
+    """SIGTERM, SIGHUP and SIGINT after an edit: the edits go to the recovery file beside the map, one line
+    names it, the map stays as it was, and the program ends by the signal as it always did."""
+    expected, original, _ = headless_reference(options, work, environment, 'signal-reference', ['Space'])
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        name = 'signal-%d' % number
+        editor, window, map_path = open_window(options, work, environment, name)
+        subprocess.run(['xdotool', 'key', '--window', window, 'space'], env=environment, check=True, timeout=30)
+        wait_for_title(window, map_path + ' * - (0,0) = 0 - brush 0', environment, 'the fill before ' + name)
+        editor.send_signal(number)
+        try:
+            output, _ = editor.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            editor.kill()
+            fail('mapedit did not end on ' + name)
+        line = ('error: interrupted, the map is not written: edits saved to %s.recovered\n' % map_path).encode()
+        if editor.returncode != -number or output != line:
+            fail('%s: status %d and output %r' % (name, editor.returncode, output))
+        with open(map_path, 'rb') as kept, open(map_path + '.recovered', 'rb') as recovered:
+            if kept.read() != original or recovered.read() != expected:
+                fail('%s: the map was written, or the recovery file does not hold the edits' % name)
+
+
 def copy_example(examples, folder):
     os.makedirs(folder)
     for name in ('forest.til', 'forest.dib', 'forest.map'):
@@ -374,6 +398,7 @@ def main():
 
         check_mouse(options, work, environment)
         check_sheet(options, work, environment)
+        check_signals(options, work, environment)
     except BaseException:
         print('files kept in ' + work, file=sys.stderr)
         raise
@@ -384,7 +409,7 @@ def main():
         server.wait(timeout=20)
     shutil.rmtree(work)
     print('ok: window and mapedit-headless agree on the map and the picture, with keys, with the mouse and '
-          'with a sheet changed on disk')
+          'with a sheet changed on disk; signals leave the edits in the recovery file')
 
 
 if __name__ == '__main__':

@@ -1,6 +1,6 @@
 // Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
 // size.
-#include "core/editor.h"
+#include "files/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,7 +123,8 @@ bool readMapFile(Editor& editor, std::string& error) {
     // The map's first bytes as the file holds them: the cells, then the tail of a map shorter than them.
     uint8_t head[18] = {};
     size_t headLength = 0;
-    const size_t readCells = regular && !code ? std::min<std::uintmax_t>(fileSize, cells) : cells;
+    const size_t readCells =
+        regular && !code ? static_cast<size_t>(std::min<std::uintmax_t>(fileSize, cells)) : cells;
     for (; headLength < sizeof head && headLength < readCells; ++headLength) {
         head[headLength] = editor.mapCells[headLength];
     }
