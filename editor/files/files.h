@@ -61,9 +61,9 @@ struct EditorPaths {
 bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
 bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 
-// Read the map file at mapPath into mapCells, as start-up does: a short file leaves the rest 0, the bytes
-// of a long one past the map go to mapTail; either leaves a warning. False, with the line to print, when
-// the file cannot be read, holds too much past the map or holds a picture.
+// Read the map file (editor.mapPath) as start-up does: the first mapWidth x mapHeight bytes, missing
+// cells 0, the bytes past the map kept in mapTail; a file of another size leaves a line in warnings, a
+// file that holds a picture is refused.
 bool readMapFile(Editor& editor, std::string& error);
 
 // Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
