@@ -175,7 +175,7 @@ std::string numbersText(const CutCommand& command) {
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
     converter.outputPosition = 0;
     converter.cuts.clear();
-    converter.warnings.clear();
+    converter.scriptCommands = 0;
     std::string line;
     int lineNumber = 1;
     int commands = 0;
@@ -185,6 +185,7 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
             continue;
         }
         ++commands;
+        converter.scriptCommands = commands;
         // The string's terminator and one more zero: a number that starts on the terminator still ends
         // inside the buffer. A number must start before the terminator, past any minus signs.
         std::size_t length = line.size();

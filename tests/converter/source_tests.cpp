@@ -139,8 +139,9 @@ TEST(PenList, ReadAndCheckedAgainstTheMode) {
             EXPECT_EQ(std::vector<std::int32_t>(colours, colours + count), test.colours) << test.list;
         }
         ConverterSettings settings;
-        settings.mode = test.mode;
-        settings.penList = test.list;
+        const std::string mode = std::to_string(test.mode);
+        const char* arguments[] = {"gfxcut", "-m", mode.c_str(), "-p", test.list, "a.bmp", "b.bin"};
+        ASSERT_EQ(scanArguments(7, arguments, settings), "") << test.list;
         EXPECT_EQ(checkSettings(settings), test.reason) << test.list;
     }
 }
