@@ -7,7 +7,7 @@
 
 // The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
 // 0, 128 or 255.
-inline std::uint32_t firmwareColour(std::int32_t number) {
+constexpr std::uint32_t firmwareColour(std::int32_t number) {
     constexpr std::uint32_t levels[3] = {0, 128, 255};
     const std::uint32_t red = levels[number / 3 % 3];
     const std::uint32_t green = levels[number / 9 % 3];
