@@ -15,6 +15,7 @@ import unittest
 MAPIMPORT = os.environ["MAPIMPORT"]
 MAPRENDER = os.environ["MAPRENDER"]
 HEADLESS = os.environ.get("MAPEDIT_HEADLESS", "")
+MAPEXPORT = os.environ.get("MAPEXPORT", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 EMULATOR = shlex.split(os.environ.get("CPCTILES_EMULATOR", ""))
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -162,6 +163,21 @@ class RoundTrips(Folder):
             for extra in ([], ["-s", "3"]):
                 self.render("forest.dib", "forest.til", "random.map", "random.png", extra)
                 self.assertEqual(self.mapimport(extra + ["-", "forest.til", "random.png", "back.map"]), (0, ""))
+                self.assertEqual(read(self.path("back.map")), cells)
+
+    @unittest.skipUnless(MAPEXPORT, "mapexport is not built")
+    def test_mapexport_as_tiled_map_comes_back(self):
+        for name in ("forest", "random"):
+            with self.subTest(map=name):
+                if name == "random":
+                    import random
+                    cells = bytes(random.Random(5).randrange(8) for _ in range(24 * 16))
+                    with open(self.path("forest.map"), "wb") as f:
+                        f.write(cells)
+                else:
+                    cells = self.forest
+                self.assertEqual(self.run_program(MAPEXPORT, ["-f", "tmx", "-", "forest.til", "-", "out.tmx"])[0], 0)
+                self.assertEqual(self.mapimport(["-", "forest.til", "out.tmx", "back.map"]), (0, ""))
                 self.assertEqual(read(self.path("back.map")), cells)
 
     @unittest.skipUnless(shutil.which("tiled"), "tiled is not installed")
