@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -82,6 +83,103 @@ TEST(Zx0RoundTrip, GoldenOutputs) {
         ++cases;
     }
     EXPECT_GT(cases, 10);
+}
+
+// The shortest stream's bits by brute force: every literal run, repeat and match from every state, the
+// state being the position, the last offset and whether the last block was literals.
+std::size_t exhaustiveBits(const Bytes& data) {
+    const std::size_t size = data.size();
+    constexpr std::size_t none = SIZE_MAX / 4;
+    // literals[i][r], matches[i][r]: the cheapest first i bytes ending in literals or a match, last offset r.
+    std::vector<std::vector<std::size_t>> literals(size + 1, std::vector<std::size_t>(size + 1, none));
+    std::vector<std::vector<std::size_t>> matches = literals;
+    for (std::size_t k = 1; k <= size; ++k) {
+        literals[k][1] = zx0GammaBits(k) + 8 * k;
+    }
+    auto lower = [](std::size_t& slot, std::size_t cost) { slot = std::min(slot, cost); };
+    for (std::size_t i = 1; i < size; ++i) {
+        std::size_t any = none;
+        for (std::size_t r = 1; r <= size; ++r) {
+            any = std::min({any, literals[i][r], matches[i][r]});
+            if (matches[i][r] != none) {
+                for (std::size_t k = 1; i + k <= size; ++k) {
+                    lower(literals[i + k][r], matches[i][r] + 1 + zx0GammaBits(k) + 8 * k);
+                }
+            }
+            if (literals[i][r] != none && r <= i) {
+                for (std::size_t k = 1; i + k <= size && data[i + k - 1] == data[i + k - 1 - r]; ++k) {
+                    lower(matches[i + k][r], literals[i][r] + 1 + zx0GammaBits(k));
+                }
+            }
+        }
+        for (std::size_t offset = 1; offset <= i && offset <= zx0MaxOffset; ++offset) {
+            for (std::size_t k = 1; i + k <= size && data[i + k - 1] == data[i + k - 1 - offset]; ++k) {
+                if (k >= 2) {
+                    lower(matches[i + k][offset], any + 1 + zx0OffsetBits(offset) + zx0GammaBits(k - 1));
+                }
+            }
+        }
+    }
+    std::size_t best = none;
+    for (std::size_t r = 1; r <= size; ++r) {
+        best = std::min({best, literals[size][r], matches[size][r]});
+    }
+    return best + zx0EndBits;
+}
+
+// Small inputs where the choice of blocks matters: repeats after a changed byte, offsets on both sides of
+// 128, runs, text, random bytes from small alphabets, and the small golden outputs.
+std::vector<Bytes> smallTable() {
+    std::vector<Bytes> table = {
+        {1}, {1, 1}, {1, 2}, {1, 1, 1, 1, 1}, {1, 2, 1, 2, 1, 2, 1}, {1, 2, 3, 9, 1, 2, 3, 8, 1, 2, 3},
+    };
+    auto text = [](const char* chars) { return Bytes(chars, chars + std::char_traits<char>::length(chars)); };
+    table.push_back(text("abracadabra abracadabra, a cadabra barbara abracadabra"));
+    table.push_back(text("the rain in spain stays mainly in the plain; the rain in spain stays mainly"));
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        table.push_back(randomBytes(40 + seed * 20, seed, static_cast<int>(2 + seed % 5)));
+    }
+    // Tiles: a 16-byte tile copied with one or two bytes changed, far enough apart to need long offsets.
+    Bytes tiles;
+    const Bytes tile = randomBytes(16, 99, 4);
+    std::mt19937 random(5);
+    for (int copy = 0; copy < 18; ++copy) {
+        Bytes changed = tile;
+        changed[random() % 16] = static_cast<unsigned char>(random() % 4);
+        if (copy % 3 == 0) {
+            changed[random() % 16] = static_cast<unsigned char>(random());
+        }
+        tiles.insert(tiles.end(), changed.begin(), changed.end());
+    }
+    table.push_back(tiles);
+    Bytes runs;
+    for (int run = 1; run < 24; ++run) {
+        runs.insert(runs.end(), static_cast<std::size_t>(run * 7 % 23), static_cast<unsigned char>(run % 3));
+    }
+    table.push_back(runs);
+    Bytes far = randomBytes(150, 7);
+    const Bytes head(far.begin(), far.begin() + 30);
+    far.insert(far.end(), head.begin(), head.end());
+    far.push_back(3);
+    far.insert(far.end(), head.begin() + 5, head.begin() + 25);
+    table.push_back(far);
+    for (const auto& entry : std::filesystem::directory_iterator(COMPRESS_TEST_GOLDEN)) {
+        if (entry.path().extension() == ".out" && entry.file_size() >= 2 && entry.file_size() <= 320) {
+            table.push_back(readFile(entry.path()));
+        }
+    }
+    return table;
+}
+
+TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
+    for (const Bytes& input : smallTable()) {
+        SCOPED_TRACE(::testing::PrintToString(input));
+        const std::vector<Zx0Block> blocks = parseZx0(input.data(), input.size(), 100000);
+        const std::size_t bits = zx0StreamBits(blocks);
+        EXPECT_EQ(bits, exhaustiveBits(input));
+        const Zx0Stream stream = roundTrip(input);
+        EXPECT_EQ(stream.bytes.size(), (bits + 7) / 8);
+    }
 }
 
 TEST(Zx0RoundTrip, NothingIsNoStream) {
