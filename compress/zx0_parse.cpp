@@ -219,6 +219,9 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
         return {};
     }
     const std::size_t limit = candidateLimit == 0 ? defaultCandidateLimit : candidateLimit;
+    // The nearest previous occurrences of each pair always looked at (more while fewer offsets are followed
+    // than the limit): more of them would crowd out the offsets that repeat longer.
+    const std::size_t chainDepth = std::max<std::size_t>(1, limit / 8);
 
     std::vector<State> states;
     // State 0 stands before the first byte: a match with offset 1 costing -1, so that the first literal
@@ -419,7 +422,10 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
                 if (offset > zx0MaxOffset) {
                     break;
                 }
-                discovered.push_back(offset);
+                // Beyond the nearest few, only while there is room.
+                if (looked < chainDepth || followed.size() + discovered.size() < limit) {
+                    discovered.push_back(offset);
+                }
             }
             longestMatches(suffixes, i, suffixSteps, discovered);
             for (const std::size_t offset : discovered) {

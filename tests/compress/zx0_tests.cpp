@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +181,168 @@ TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
         EXPECT_EQ(bits, exhaustiveBits(input));
         const Zx0Stream stream = roundTrip(input);
         EXPECT_EQ(stream.bytes.size(), (bits + 7) / 8);
+    }
+}
+
+// How far from the shortest stream the parse lands when it may follow fewer offsets at once than it does
+// by default; it never does better than the exhaustive parse.
+TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
+    const std::vector<Bytes> table = smallTable();
+    std::vector<std::size_t> optimal;
+    for (const Bytes& input : table) {
+        optimal.push_back(exhaustiveBits(input));
+    }
+    for (const std::size_t limit : {1, 2, 4, 8, 16, 32}) {
+        std::size_t excess = 0;
+        std::size_t worst = 0;
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const std::size_t bits = zx0StreamBits(parseZx0(table[k].data(), table[k].size(), limit));
+            ASSERT_GE(bits, optimal[k]);
+            excess += bits - optimal[k];
+            worst = std::max(worst, bits - optimal[k]);
+        }
+        std::printf("followed offsets %2zu: %zu bits over the optimum on %zu inputs, at worst %zu on one\n",
+                    limit, excess, table.size(), worst);
+    }
+}
+
+// Decodes in place, the stream lying in the same buffer as the output and starting at streamStart: a
+// second decoder of our own, which stops where a byte written would land on a stream byte not read yet.
+bool decodeInPlace(Bytes& buffer, std::size_t outputStart, std::size_t streamStart, std::size_t outputSize) {
+    std::size_t read = streamStart;
+    std::size_t written = outputStart;
+    unsigned bits = 0;
+    unsigned mask = 0;
+    int pending = -1;
+    auto bit = [&]() -> unsigned {
+        if (pending >= 0) {
+            const auto value = static_cast<unsigned>(pending);
+            pending = -1;
+            return value;
+        }
+        if (mask == 0) {
+            bits = buffer[read++];
+            mask = 0x80;
+        }
+        const unsigned value = (bits & mask) != 0 ? 1 : 0;
+        mask >>= 1;
+        return value;
+    };
+    auto gamma = [&](bool inverted) {
+        std::size_t value = 1;
+        while (bit() == 0) {
+            value = value * 2 + (bit() ^ (inverted ? 1U : 0U));
+        }
+        return value;
+    };
+    auto put = [&](unsigned char value) {
+        if (written >= read) {
+            return false;
+        }
+        buffer[written++] = value;
+        return true;
+    };
+    std::size_t last = 1;
+    bool literals = true;
+    for (;;) {
+        if (literals) {
+            for (std::size_t count = gamma(false); count > 0; --count) {
+                const unsigned char value = buffer[read++];
+                if (!put(value)) {
+                    return false;
+                }
+            }
+            if (bit() == 0) {
+                for (std::size_t count = gamma(false); count > 0; --count) {
+                    if (!put(buffer[written - last])) {
+                        return false;
+                    }
+                }
+                literals = bit() == 0;
+                continue;
+            }
+        }
+        const std::size_t high = gamma(true);
+        if (high == 256) {
+            return written == outputStart + outputSize;
+        }
+        const unsigned low = buffer[read++];
+        last = (high - 1) * 128 + (127 - (low >> 1)) + 1;
+        pending = static_cast<int>(low & 1U);
+        for (std::size_t count = gamma(false) + 1; count > 0; --count) {
+            if (!put(buffer[written - last])) {
+                return false;
+            }
+        }
+        literals = bit() == 0;
+    }
+}
+
+TEST(Zx0InPlace, TheMarginIsTheLeastThatWorks) {
+    std::vector<Bytes> inputs = {Bytes(11001, 7), randomBytes(3000, 4, 3), randomBytes(2000, 5), {9}};
+    for (const auto& entry : std::filesystem::directory_iterator(COMPRESS_TEST_GOLDEN)) {
+        if (entry.path().extension() == ".out" && entry.file_size() >= 400) {
+            inputs.push_back(readFile(entry.path()));
+        }
+    }
+    for (const Bytes& input : inputs) {
+        SCOPED_TRACE(input.size());
+        const Zx0Stream stream = compressZx0(input.data(), input.size());
+        // The stream's end lies margin bytes beyond the output's end; the buffer reaches back far enough
+        // for the stream's start when the stream is longer than that.
+        auto attempt = [&](std::size_t margin) {
+            const std::size_t end = input.size() + margin;
+            const std::size_t outputStart = stream.bytes.size() > end ? stream.bytes.size() - end : 0;
+            Bytes buffer(outputStart + end, 0);
+            const std::size_t streamStart = buffer.size() - stream.bytes.size();
+            std::copy(stream.bytes.begin(), stream.bytes.end(),
+                      buffer.begin() + static_cast<std::ptrdiff_t>(streamStart));
+            if (!decodeInPlace(buffer, outputStart, streamStart, input.size())) {
+                return false;
+            }
+            return std::equal(input.begin(), input.end(),
+                              buffer.begin() + static_cast<std::ptrdiff_t>(outputStart));
+        };
+        ASSERT_GE(stream.delta, 1U);
+        EXPECT_TRUE(attempt(stream.delta));
+        EXPECT_FALSE(attempt(stream.delta - 1));
+    }
+}
+
+TEST(Zx0Decoder, RefusesBrokenStreams) {
+    const Bytes input = randomBytes(300, 8, 3);
+    const Zx0Stream good = compressZx0(input.data(), input.size());
+    const Bytes data = {1, 2, 3, 4};
+    const std::vector<Zx0Block> reachesBack = {{Zx0BlockKind::literals, 2, 0}, {Zx0BlockKind::match, 2, 3}};
+    Bytes trailing = good.bytes;
+    trailing.push_back(0);
+    // Zero bits without end: a gamma code that never stops.
+    const Bytes endless(40, 0);
+    const struct {
+        const char* name;
+        Bytes stream;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "an empty stream"},
+        {"cut short", Bytes(good.bytes.begin(), good.bytes.end() - 1), "before its end marker"},
+        {"offset before the start", writeZx0Blocks(data.data(), reachesBack),
+         "offset 3 reaches before the start"},
+        {"bytes after the end", trailing, "1 bytes follow the end marker"},
+        {"endless gamma code", endless, "beyond"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        Bytes output = {5};
+        std::string reason;
+        EXPECT_FALSE(decompressZx0(broken.stream.data(), broken.stream.size(), output, reason));
+        EXPECT_NE(reason.find(broken.reason), std::string::npos) << reason;
+    }
+    // Every shorter prefix of a good stream is refused too, without reading beyond it.
+    for (std::size_t size = 0; size < good.bytes.size(); ++size) {
+        const Bytes prefix(good.bytes.begin(), good.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        Bytes output;
+        std::string reason;
+        EXPECT_FALSE(decompressZx0(prefix.data(), prefix.size(), output, reason)) << size;
     }
 }
 
