@@ -244,7 +244,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
     std::vector<std::int32_t> chain(size, -1);
 
     std::vector<Followed> followed;
-    std::vector<std::size_t> slotOfOffset(zx0MaxOffset + 1, SIZE_MAX);
+    std::vector<std::size_t> slotOfOffset(std::min(size, zx0MaxOffset) + 1, SIZE_MAX);
     auto follow = [&](std::size_t offset, std::size_t end) {
         slotOfOffset[offset] = followed.size();
         Followed track;
