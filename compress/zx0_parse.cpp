@@ -117,7 +117,8 @@ std::pair<Cost, Entry*> cheapestFrom(std::vector<Entry>& list, std::size_t at) {
 struct Followed {
     std::size_t offset = 0;
     std::size_t run = 0;
-    std::size_t matchEnd = 0; // where the last match found at this offset ends
+    std::size_t matchEnd = 0;    // where the last match found at this offset ends
+    std::size_t matchLength = 0; // and how long it is
     std::vector<Entry> matches;
     std::vector<Entry> literals;
 };
@@ -437,17 +438,20 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
                 while (end < size && end - i < longestBlock && data[end] == data[end - offset]) {
                     ++end;
                 }
-                if (slot != SIZE_MAX) {
-                    followed[slot].matchEnd = end;
-                } else {
+                if (slot == SIZE_MAX) {
                     follow(offset, end);
                 }
+                followed[slotOfOffset[offset]].matchEnd = end;
+                followed[slotOfOffset[offset]].matchLength = end - i;
             }
             if (followed.size() > limit + limit / 2) {
-                // Keep the offsets whose matches reach farthest (so those repeating now, and then those
-                // that repeated last), nearest first.
+                // Keep the offsets whose last matches reach farthest, their length counted twice: those
+                // repeating now, and those whose long matches a changed byte or two interrupted (a repeat
+                // may take them up again), nearest first.
                 auto before = [&](const Followed& a, const Followed& b) {
-                    return a.matchEnd != b.matchEnd ? a.matchEnd > b.matchEnd : a.offset < b.offset;
+                    const std::size_t reachA = a.matchEnd + 2 * a.matchLength;
+                    const std::size_t reachB = b.matchEnd + 2 * b.matchLength;
+                    return reachA != reachB ? reachA > reachB : a.offset < b.offset;
                 };
                 std::nth_element(followed.begin(), followed.begin() + static_cast<std::ptrdiff_t>(limit),
                                  followed.end(), before);

@@ -189,8 +189,10 @@ TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
 TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
     const std::vector<Bytes> table = smallTable();
     std::vector<std::size_t> optimal;
+    std::size_t total = 0;
     for (const Bytes& input : table) {
         optimal.push_back(exhaustiveBits(input));
+        total += optimal.back();
     }
     for (const std::size_t limit : {1, 2, 4, 8, 16, 32}) {
         std::size_t excess = 0;
@@ -201,8 +203,9 @@ TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
             excess += bits - optimal[k];
             worst = std::max(worst, bits - optimal[k]);
         }
-        std::printf("followed offsets %2zu: %zu bits over the optimum on %zu inputs, at worst %zu on one\n",
-                    limit, excess, table.size(), worst);
+        std::printf(
+            "followed offsets %2zu: %zu bits over the optimum's %zu on %zu inputs, at worst %zu on one\n",
+            limit, excess, total, table.size(), worst);
     }
 }
 
