@@ -34,42 +34,47 @@ struct State {
     Zx0BlockKind kind = Zx0BlockKind::literals;
 };
 
-// Minimum of values with their positions over ranges, values being set in order of position (each once,
-// never changed): a table of the minimum of every range of 2^k values ending at each position.
+// Minimum of values with their positions over ranges of up to 2^17 positions, values being set in order
+// of position (each once, never changed): a table of the minimum of every range of 2^k values ending at
+// each position, in 32 bits (a stream's bits fit).
 class RangeMinimum {
   public:
-    explicit RangeMinimum(std::size_t size) {
-        while ((std::size_t{1} << levels) < size) {
+    explicit RangeMinimum(std::size_t size) : width(size) {
+        while (levels < maxLevels && (std::size_t{1} << levels) < size) {
             ++levels;
         }
         ++levels;
-        table.assign(levels * size, {unreachable, 0});
-        width = size;
+        table.assign(levels * size, {none, 0});
     }
     // Sets the value at `at`, every value before it being set already.
     void set(std::size_t at, Cost value) {
-        table[at] = {value, at};
+        table[at] = {value >= unreachable ? none : static_cast<std::int32_t>(value),
+                     static_cast<std::uint32_t>(at)};
         for (std::size_t level = 1; level < levels && (std::size_t{1} << level) <= at + 1; ++level) {
             const std::size_t half = std::size_t{1} << (level - 1);
             table[level * width + at] =
                 std::min(table[(level - 1) * width + at], table[(level - 1) * width + at - half]);
         }
     }
-    // The least value in [first, last] (all set) and its position.
+    // The least value in [first, last] (all set, at most 2^17 of them) and its position.
     std::pair<Cost, std::size_t> query(std::size_t first, std::size_t last) const {
         const std::size_t count = last - first + 1;
         std::size_t level = 0;
         while ((std::size_t{2} << level) <= count) {
             ++level;
         }
-        return std::min(table[level * width + last],
-                        table[level * width + first + (std::size_t{1} << level) - 1]);
+        const Slot found = std::min(table[level * width + last],
+                                    table[level * width + first + (std::size_t{1} << level) - 1]);
+        return {found.first == none ? unreachable : found.first, found.second};
     }
 
   private:
-    std::size_t levels = 0;
+    using Slot = std::pair<std::int32_t, std::uint32_t>;
+    static constexpr std::int32_t none = std::numeric_limits<std::int32_t>::max();
+    static constexpr std::size_t maxLevels = 17;
     std::size_t width = 0;
-    std::vector<std::pair<Cost, std::size_t>> table;
+    std::size_t levels = 0;
+    std::vector<Slot> table;
 };
 
 // A state kept for what may follow it: the position it reaches; its cost less what the position's bytes
@@ -239,6 +244,9 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
     matchTree.set(0, -1);
     bestTree.set(0, unreachable);
     bestMatchState[0] = 0;
+    // The last position a match reaches, and its cost less 8 bits a position.
+    std::size_t lastMatch = 0;
+    Cost lastMatchCost = -1;
 
     // Previous occurrences of each pair of bytes, newest first.
     std::vector<std::int32_t> head(65536, -1);
@@ -354,6 +362,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             bestMatchHere = static_cast<std::uint32_t>(states.size());
             states.push_back(bestMatchHereState);
             matchTree.set(i, bestMatch - 8 * static_cast<Cost>(i));
+            lastMatch = i;
+            lastMatchCost = bestMatch - 8 * static_cast<Cost>(i);
         } else {
             matchTree.set(i, unreachable);
         }
@@ -374,10 +384,10 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             }
         }
         if (bestLiterals >= unreachable && bestMatch >= unreachable) {
-            // Nothing breaks a literal run this long: let it go on past the longest block.
-            const auto found = matchTree.query(0, i - 1);
-            bestLiterals = found.first + 8 * static_cast<Cost>(i) + 1 + zx0GammaBits(i - found.second);
-            literalsFrom = found.second;
+            // Nothing breaks a literal run this long: let it go on past the longest block, from the last
+            // match.
+            literalsFrom = lastMatch;
+            bestLiterals = lastMatchCost + 8 * static_cast<Cost>(i) + 1 + zx0GammaBits(i - lastMatch);
         }
         if (bestLiterals < bestMatch) {
             const auto index = static_cast<std::uint32_t>(states.size());
