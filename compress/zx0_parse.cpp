@@ -428,14 +428,17 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             discovered.clear();
             const std::size_t key = data[i] * 256U + data[i + 1];
             std::size_t looked = 0;
+            std::size_t newcomers = 0;
             for (std::int32_t at = head[key]; at >= 0 && looked < limit; at = chain[at], ++looked) {
                 const std::size_t offset = i - static_cast<std::size_t>(at);
                 if (offset > zx0MaxOffset) {
                     break;
                 }
                 // Beyond the nearest few, only while there is room.
-                if (looked < chainDepth || followed.size() + discovered.size() < limit) {
+                const bool known = slotOfOffset[offset] != SIZE_MAX;
+                if (looked < chainDepth || known || followed.size() + newcomers < limit) {
                     discovered.push_back(offset);
+                    newcomers += known ? 0 : 1;
                 }
             }
             longestMatches(suffixes, i, suffixSteps, discovered);
