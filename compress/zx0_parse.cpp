@@ -5,7 +5,8 @@
 // and the cheapest whose last block is literals after such a match (from where a repeat of that offset may
 // start). An offset is followed from the first position where two bytes repeat at that distance; while fewer
 // offsets repeat at once than the candidate limit allows, no parse is missed and the stream is the shortest
-// the format allows. Beyond it, the farthest-gone offsets stop being followed (see docs/formats.md).
+// the format allows. Beyond it, the offsets whose last matches reach least far (their length counted twice)
+// stop being followed (see docs/formats.md, "How the compressor parses").
 #include "zx0_internal.h"
 
 #include <algorithm>
