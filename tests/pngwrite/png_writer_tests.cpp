@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -88,10 +89,9 @@ TEST(PngWriter, WritesTheSmallestKindThatHoldsThePixels) {
         SCOPED_TRACE(std::to_string(c.colours) + " colours, " + std::to_string(c.width) + " pixels wide");
         const int height = 40;
         const std::vector<std::uint32_t> pixels = pictureOf(c.width, height, c.colours);
-        std::vector<std::uint32_t> expected;
-        for (const std::uint32_t pixel : pixels) {
-            expected.push_back(pixel & 0xFFFFFFu);
-        }
+        std::vector<std::uint32_t> expected(pixels.size());
+        std::transform(pixels.begin(), pixels.end(), expected.begin(),
+                       [](std::uint32_t pixel) { return pixel & 0xFFFFFFu; });
         std::vector<unsigned char> png;
         ASSERT_EQ(encodePng(pixels.data(), c.width, height, png), "");
         EXPECT_EQ(depthAndType(png), std::make_pair(c.depth, c.type));
