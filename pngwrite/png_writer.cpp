@@ -32,45 +32,63 @@ void putRgb(const std::uint32_t* pixels, std::size_t count, unsigned char* rgb) 
 // while the levels above it take several times as long for a few percent.
 constexpr int compressionLevel = 6;
 
-// The colours of a picture that has at most 256 of them, in the order they first appear, and every
-// pixel's index among them.
+// The colours of a picture that has at most 256 of them, in the order they first appear, and a small
+// open hash table that finds a colour's index again.
 struct Palette {
+    static constexpr std::uint32_t tableSize = 1024;  // four times the most colours, so probes stay short
+    static constexpr std::uint32_t used = 0x1000000u; // marks a taken slot, above the 24 colour bits
     std::uint32_t colours[256] = {};
     int count = 0;
-    std::vector<unsigned char> indices;
+    std::vector<std::uint32_t> keys = std::vector<std::uint32_t>(tableSize);
+    std::vector<unsigned char> slotIndex = std::vector<unsigned char>(tableSize);
 };
 
-// Count the colours, giving up at the 257th. Colours are found again through a small open hash table;
-// a pixel equal to the one before it, as most are in tile pictures, takes no look-up at all.
+// The slot of the table that holds colour, or the free one where it would go.
+std::uint32_t slotOf(const Palette& palette, std::uint32_t colour) {
+    std::uint32_t slot = (colour * 0x9E3779B1u) >> 22;
+    while (palette.keys[slot] != 0 && palette.keys[slot] != (colour | Palette::used)) {
+        slot = (slot + 1) & (Palette::tableSize - 1);
+    }
+    return slot;
+}
+
+// Count the colours, giving up at the 257th. A pixel equal to the one before it, as most are in tile
+// pictures, takes no look-up at all.
 bool findPalette(const std::uint32_t* pixels, std::size_t count, Palette& palette) {
-    constexpr std::uint32_t tableSize = 1024;  // four times the most colours, so probes stay short
-    constexpr std::uint32_t used = 0x1000000u; // marks a taken slot, above the 24 colour bits
-    std::vector<std::uint32_t> keys(tableSize);
-    std::vector<unsigned char> slotIndex(tableSize);
-    palette.indices.resize(count);
     std::uint32_t previous = ~0u;
-    unsigned char previousIndex = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t colour = pixels[i] & colourMask;
-        if (colour != previous) {
-            std::uint32_t slot = (colour * 0x9E3779B1u) >> 22;
-            while (keys[slot] != 0 && keys[slot] != (colour | used)) {
-                slot = (slot + 1) & (tableSize - 1);
-            }
-            if (keys[slot] == 0) {
-                if (palette.count == 256) {
-                    return false;
-                }
-                keys[slot] = colour | used;
-                slotIndex[slot] = static_cast<unsigned char>(palette.count);
-                palette.colours[palette.count++] = colour;
-            }
-            previous = colour;
-            previousIndex = slotIndex[slot];
+        if (colour == previous) {
+            continue;
         }
-        palette.indices[i] = previousIndex;
+        previous = colour;
+        const std::uint32_t slot = slotOf(palette, colour);
+        if (palette.keys[slot] == 0) {
+            if (palette.count == 256) {
+                return false;
+            }
+            palette.keys[slot] = colour | Palette::used;
+            palette.slotIndex[slot] = static_cast<unsigned char>(palette.count);
+            palette.colours[palette.count++] = colour;
+        }
     }
     return true;
+}
+
+// The palette indices of one row of pixels, all of whose colours the palette holds. Made a row at a time,
+// so that no copy of the whole picture is made.
+void indexRow(const Palette& palette, const std::uint32_t* pixels, std::size_t width,
+              unsigned char* indices) {
+    std::uint32_t previous = ~0u;
+    unsigned char previousIndex = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint32_t colour = pixels[x] & colourMask;
+        if (colour != previous) {
+            previous = colour;
+            previousIndex = palette.slotIndex[slotOf(palette, colour)];
+        }
+        indices[x] = previousIndex;
+    }
 }
 
 // The fewest bits a pixel that tell count colours apart: 1, 2, 4 or 8.
@@ -116,7 +134,8 @@ void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 // The PNG of the picture through libpng, its rows made one at a time into row. Everything the function
 // owns is made before setjmp, so that a jump back from libpng leaves nothing behind.
 bool encodeRows(const std::uint32_t* pixels, std::size_t width, std::size_t height, const Palette* palette,
-                std::vector<unsigned char>& row, std::vector<unsigned char>& png, std::string& reason) {
+                std::vector<unsigned char>& indices, std::vector<unsigned char>& row,
+                std::vector<unsigned char>& png, std::string& reason) {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepError, ignoreWarning);
     png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
     if (info == nullptr) {
@@ -152,7 +171,8 @@ bool encodeRows(const std::uint32_t* pixels, std::size_t width, std::size_t heig
     png_write_info(writer, info);
     for (std::size_t y = 0; y < height; ++y) {
         if (palette != nullptr) {
-            packRow(palette->indices.data() + y * width, width, depth, row.data());
+            indexRow(*palette, pixels + y * width, width, indices.data());
+            packRow(indices.data(), width, depth, row.data());
         } else {
             putRgb(pixels + y * width, width, row.data());
         }
@@ -169,9 +189,10 @@ std::string encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t
     const std::size_t rows = static_cast<std::size_t>(height);
     Palette palette;
     const bool indexed = findPalette(pixels, columns * rows, palette);
+    std::vector<unsigned char> indices(indexed ? columns : 0);
     std::vector<unsigned char> row(indexed ? columns : columns * 3);
     std::string reason;
-    if (!encodeRows(pixels, columns, rows, indexed ? &palette : nullptr, row, png, reason)) {
+    if (!encodeRows(pixels, columns, rows, indexed ? &palette : nullptr, indices, row, png, reason)) {
         return reason;
     }
     return {};
