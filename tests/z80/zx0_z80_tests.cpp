@@ -1,10 +1,13 @@
 // Our Z80 decompressors on the emulated Z80: hand-built streams of every block kind and length class,
 // the compressor's streams of a table of inputs and of the compressed golden outputs, in-place runs.
+#include "zx0.h"
 #include "zx0_on_z80.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -178,9 +181,16 @@ TEST(Zx0OnZ80, TheAssemblersGiveTheSameRoutine) {
     EXPECT_EQ(pasmo, z80asm);
 }
 
+// Each stream also goes through our C++ decoder, so the two readings of the format are checked against
+// each other and against the blocks written.
 TEST(Zx0OnZ80, HandBuiltStreamsDecompressOnEveryRoutine) {
     for (const StreamCase& streamCase : streamCases()) {
         const BuiltStream built = buildStream(streamCase.blocks);
+        Bytes decoded;
+        std::string reason;
+        EXPECT_TRUE(decompressZx0(built.stream.data(), built.stream.size(), decoded, reason))
+            << streamCase.name << ": " << reason;
+        EXPECT_TRUE(decoded == built.output) << streamCase.name << " through our decoder";
         for (Z80Decompressor decompressor : allZ80Decompressors) {
             SCOPED_TRACE(std::string(streamCase.name) + " through " + decompressorName(decompressor));
             const Z80Decompression result = decompressOnZ80(decompressor, built.stream, built.output.size());
@@ -211,6 +221,103 @@ TEST(Zx0OnZ80, StreamAndOutputAnywhere) {
                 decompressOnZ80(decompressor, built.stream, size, placement.source, placement.destination);
             EXPECT_EQ(result.failure, "");
             EXPECT_TRUE(result.output == built.output);
+        }
+    }
+}
+
+// The compressor's stream of input on every routine, and through our decoder.
+void expectDecompressesEverywhere(const Bytes& input, const std::string& name) {
+    const Zx0Stream stream = compressZx0(input.data(), input.size());
+    Bytes decoded;
+    std::string reason;
+    EXPECT_TRUE(decompressZx0(stream.bytes.data(), stream.bytes.size(), decoded, reason))
+        << name << ": " << reason;
+    EXPECT_TRUE(decoded == input) << name << " through our decoder";
+    for (Z80Decompressor decompressor : allZ80Decompressors) {
+        SCOPED_TRACE(name + " through " + decompressorName(decompressor));
+        const Z80Decompression result = decompressOnZ80(decompressor, stream.bytes, input.size());
+        EXPECT_EQ(result.failure, "");
+        EXPECT_TRUE(result.output == input);
+    }
+}
+
+TEST(Zx0OnZ80, CompressedInputsDecompressOnEveryRoutine) {
+    Bytes gammaLengths; // runs and repeats of every length around the gamma codes' size steps
+    for (unsigned length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 255u, 256u, 257u, 258u}) {
+        const Bytes distinct = countingBytes(length, length + 100);
+        gammaLengths.insert(gammaLengths.end(), distinct.begin(), distinct.end());
+        gammaLengths.insert(gammaLengths.end(), length, static_cast<unsigned char>(length));
+        gammaLengths.insert(gammaLengths.end(), distinct.begin(), distinct.end());
+    }
+    Bytes farRepeats = countingBytes(3000, 9); // the same 3000 bytes again 30000 bytes later
+    const Bytes middle = countingBytes(30000, 10);
+    farRepeats.insert(farRepeats.end(), middle.begin(), middle.end());
+    farRepeats.insert(farRepeats.end(), farRepeats.begin(), farRepeats.begin() + 3000);
+    Bytes lastOffsets; // a pattern broken by single bytes: copies at the offset just used
+    for (int index = 0; index < 400; ++index) {
+        lastOffsets.push_back(index % 9 == 0 ? static_cast<unsigned char>(index)
+                                             : static_cast<unsigned char>(index % 5));
+    }
+    const struct {
+        const char* name;
+        Bytes input;
+    } inputs[] = {
+        {"one byte", {0x99}},
+        {"two bytes", {0, 0}},
+        {"incompressible", countingBytes(8000, 11)},
+        {"a run of 11001 bytes", Bytes(11001, 0xe4)},
+        {"runs and repeats at the gamma steps", gammaLengths},
+        {"repeats 30000 bytes back", farRepeats},
+        {"copies at the last offset", lastOffsets},
+    };
+    for (const auto& input : inputs) {
+        expectDecompressesEverywhere(input.input, input.name);
+    }
+}
+
+// Real data: every raw golden output of gfxcut and the example maps, compressed.
+TEST(Zx0OnZ80, RealDataDecompressOnEveryRoutine) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Z80_TEST_GOLDEN)) {
+        if (entry.path().extension() == ".out") {
+            files.push_back(entry.path());
+        }
+    }
+    for (const char* map : {"forest.map", "slanted.map"}) {
+        files.push_back(std::filesystem::path(Z80_TEST_EXAMPLES) / map);
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 10u);
+    for (const auto& path : files) {
+        std::string reason;
+        const Bytes input = readWholeFile(path.string(), reason);
+        if (!input.empty()) {
+            expectDecompressesEverywhere(input, path.filename().string());
+        }
+    }
+}
+
+// Decompressing into the buffer that holds the stream, its end exactly the compressor's delta beyond the
+// output's end: the routines must read every byte before the output reaches it.
+TEST(Zx0OnZ80, InPlaceWithTheCompressorsDelta) {
+    std::string reason;
+    Bytes example = readWholeFile(std::string(Z80_TEST_EXAMPLES) + "/forest.map", reason);
+    ASSERT_FALSE(example.empty()) << reason;
+    const Bytes inputs[] = {
+        example, countingBytes(5000, 12), Bytes(9000, 0),
+        buildStream({Literals{{1, 2}}, Match{2, 300}, Literals{countingBytes(700, 13)}, Match{650, 500}})
+            .output};
+    for (const Bytes& input : inputs) {
+        const Zx0Stream stream = compressZx0(input.data(), input.size());
+        const unsigned destination = 0x2000;
+        const auto source =
+            static_cast<unsigned>(destination + input.size() + stream.delta - stream.bytes.size());
+        for (Z80Decompressor decompressor : allZ80Decompressors) {
+            SCOPED_TRACE(std::to_string(input.size()) + " bytes through " + decompressorName(decompressor));
+            const Z80Decompression result =
+                decompressOnZ80(decompressor, stream.bytes, input.size(), source, destination);
+            EXPECT_EQ(result.failure, "");
+            EXPECT_TRUE(result.output == input);
         }
     }
 }
