@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-void buildScreen(const unsigned char* rows, std::int32_t rowStride, std::int32_t rowCount, unsigned char* screen) {
+void buildScreen(const unsigned char* rows, std::int32_t rowStride, std::int32_t rowCount,
+                 unsigned char* screen) {
     std::memset(screen, 0, screenBytes);
     for (std::int32_t y = 0; y < rowCount && y < screenLines; ++y) {
         std::memcpy(screen + screenLineOffset(y), rows + static_cast<std::ptrdiff_t>(y) * rowStride,
@@ -17,7 +18,8 @@ namespace {
 
 // The characters our names take: letters, digits and a few marks every CPC disc tool accepts.
 bool amsdosCharacter(char character) {
-    return std::isalnum(static_cast<unsigned char>(character)) || std::strchr("_-$#!&@", character) != nullptr;
+    return std::isalnum(static_cast<unsigned char>(character)) ||
+           std::strchr("_-$#!&@", character) != nullptr;
 }
 
 } // namespace

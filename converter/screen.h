@@ -18,7 +18,8 @@ constexpr std::int32_t screenLineOffset(std::int32_t y) {
 
 // Fills screen (screenBytes) from rows, screenLineBytes bytes each, rowStride apart: the rows given land at
 // their lines, every other byte is zero.
-void buildScreen(const unsigned char* rows, std::int32_t rowStride, std::int32_t rowCount, unsigned char* screen);
+void buildScreen(const unsigned char* rows, std::int32_t rowStride, std::int32_t rowCount,
+                 unsigned char* screen);
 
 // The AMSDOS header of a binary file: 128 bytes.
 constexpr std::int32_t amsdosHeaderBytes = 128;
