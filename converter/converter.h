@@ -1,6 +1,8 @@
 // gfxcut's settings, its fixed buffers and the operations of a run: argument scan, packing, cut script.
 #pragma once
 
+#include "format_text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -76,14 +78,6 @@ struct Converter {
     std::vector<std::string> warnings; // for standard error, each naming its script line
     std::string failureDetail;         // why a file could not be opened, for standard error beside the error
 };
-
-// printf for the reasons the operations return; the compiler checks the arguments against the pattern.
-#if defined(__GNUC__)
-#define CONVERTER_PRINTF_LIKE __attribute__((format(printf, 1, 2)))
-#else
-#define CONVERTER_PRINTF_LIKE
-#endif
-std::string formatReason(const char* pattern, ...) CONVERTER_PRINTF_LIKE;
 
 // Scans the command line (program name first) into settings; false on a usage error.
 bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);

@@ -76,8 +76,8 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
             std::int32_t first = mul(add(command.blockX, mul(c, width)), settings.MULX);
             long long last = static_cast<long long>(first) + rowBytes - 1;
             if (first < 0 || rowBytes < 0 || last >= packedRowBytes) {
-                return formatReason("block %d of row %d covers bytes %d..%lld of a line, outside 0..%d", c, r,
-                                    first, last, packedRowBytes - 1);
+                return formatText("block %d of row %d covers bytes %d..%lld of a line, outside 0..%d", c, r,
+                                  first, last, packedRowBytes - 1);
             }
             if (last >= converter.pictureBytes) {
                 record.beyondPicture = true;
@@ -88,11 +88,11 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
                        : mul(settings.MULY, add(command.blockY, mul(r, command.blockHeight)));
             for (std::int32_t m = 0; m < lineCount; ++m) {
                 if (line < 0 || line >= packedPictureRows) {
-                    return formatReason("block %d of row %d reaches line %d, outside 0..%d", c, r, line,
-                                        packedPictureRows - 1);
+                    return formatText("block %d of row %d reaches line %d, outside 0..%d", c, r, line,
+                                      packedPictureRows - 1);
                 }
                 if (converter.outputPosition > outputBufferSize - lineBytes) {
-                    return formatReason("the output grows past %d bytes", outputBufferSize);
+                    return formatText("the output grows past %d bytes", outputBufferSize);
                 }
                 if (line >= converter.pictureRows) {
                     record.beyondPicture = true;
@@ -166,8 +166,8 @@ bool hasDoubleSeparator(const char* start, const char* end) {
 
 // The six numbers as a warning shows them.
 std::string numbersText(const CutCommand& command) {
-    return formatReason("%d %d %d %d %d %d", command.blockX, command.blockY, command.blockWidth,
-                        command.blockHeight, command.blocksAcross, command.blocksDown);
+    return formatText("%d %d %d %d %d %d", command.blockX, command.blockY, command.blockWidth,
+                      command.blockHeight, command.blocksAcross, command.blocksDown);
 }
 
 } // namespace
@@ -198,7 +198,7 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
                 ++digit;
             }
             if (digit >= end) {
-                return formatReason("script line %d: fewer than six numbers", lineNumber);
+                return formatText("script line %d: fewer than six numbers", lineNumber);
             }
             number = readScriptNumber(cursor);
         }
@@ -210,24 +210,24 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
         }
         std::string fault = runCutCommand(converter, settings, command, record);
         if (!fault.empty()) {
-            return formatReason("script line %d: %s", lineNumber, fault.c_str());
+            return formatText("script line %d: %s", lineNumber, fault.c_str());
         }
         if (record.count == 0) {
             converter.warnings.push_back(
-                formatReason("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
-                             "count is 0 or "
-                             "below%s",
-                             lineNumber, numbersText(command).c_str(),
-                             hasDoubleSeparator(line.c_str(), std::min(cursor, end))
-                                 ? " (two separators in a row: the second one reads as a digit)"
-                                 : ""));
+                formatText("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
+                           "count is 0 or "
+                           "below%s",
+                           lineNumber, numbersText(command).c_str(),
+                           hasDoubleSeparator(line.c_str(), std::min(cursor, end))
+                               ? " (two separators in a row: the second one reads as a digit)"
+                               : ""));
             continue;
         }
         if (record.beyondPicture) {
             converter.warnings.push_back(
-                formatReason("script line %d: blocks reach past the picture (%d bytes by %d lines) and take "
-                             "zero bytes there",
-                             lineNumber, converter.pictureBytes, converter.pictureRows));
+                formatText("script line %d: blocks reach past the picture (%d bytes by %d lines) and take "
+                           "zero bytes there",
+                           lineNumber, converter.pictureBytes, converter.pictureRows));
         }
         converter.cuts.push_back(std::move(record));
     }
@@ -236,9 +236,9 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
         return "cannot read the script from standard input";
     }
     if (converter.outputPosition == 0) {
-        converter.warnings.push_back(formatReason("the script cuts no byte (%d line%s, %d cut command%s)",
-                                                  lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
-                                                  commands == 1 ? "" : "s"));
+        converter.warnings.push_back(formatText("the script cuts no byte (%d line%s, %d cut command%s)",
+                                                lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
+                                                commands == 1 ? "" : "s"));
     }
     return {};
 }

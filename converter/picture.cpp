@@ -67,12 +67,12 @@ std::string readRest(std::FILE* source, std::vector<std::uint8_t>& file, const c
     for (;;) {
         const std::size_t got = std::fread(block, 1, sizeof block, source);
         if (static_cast<long>(file.size() + got) > maximumSourceBytes) {
-            return formatReason("source %s is too large for a picture: more than %ld bytes", sourceName,
-                                maximumSourceBytes);
+            return formatText("source %s is too large for a picture: more than %ld bytes", sourceName,
+                              maximumSourceBytes);
         }
         file.insert(file.end(), block, block + got);
         if (got < sizeof block) {
-            return std::ferror(source) != 0 ? formatReason("source %s cannot be read", sourceName)
+            return std::ferror(source) != 0 ? formatText("source %s cannot be read", sourceName)
                                             : std::string();
         }
     }
@@ -94,21 +94,20 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
         return failure;
     }
     if (!headerRead && !readPictureHeader(file.data(), file.size(), header, reason)) {
-        return formatReason("source %s is not a usable picture: %s", sourceName, reason.c_str());
+        return formatText("source %s is not a usable picture: %s", sourceName, reason.c_str());
     }
     if (!header.indexed && settings.penCount == 0) {
-        return formatReason("source %s has %d bits per pixel and no palette: give the pens' colours with -p",
-                            sourceName, header.bitsPerPixel);
+        return formatText("source %s has %d bits per pixel and no palette: give the pens' colours with -p",
+                          sourceName, header.bitsPerPixel);
     }
     if (header.height > packedPictureRows) {
-        return formatReason("source %s is too tall: %d rows, at most %d", sourceName, header.height,
-                            packedPictureRows);
+        return formatText("source %s is too tall: %d rows, at most %d", sourceName, header.height,
+                          packedPictureRows);
     }
     const std::int32_t rowLength = packedRowLength(mode, header.width);
     if (rowLength > packedRowBytes) {
-        return formatReason(
-            "source %s is too wide for mode %d: %d pixels pack into %d bytes a row, at most %d", sourceName,
-            mode, header.width, rowLength, packedRowBytes);
+        return formatText("source %s is too wide for mode %d: %d pixels pack into %d bytes a row, at most %d",
+                          sourceName, mode, header.width, rowLength, packedRowBytes);
     }
     if (headerRead) {
         failure = readRest(source, file, sourceName);
@@ -118,7 +117,7 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     }
     Picture picture;
     if (!decodePicture(file.data(), file.size(), picture, reason)) {
-        return formatReason("source %s is not a usable picture: %s", sourceName, reason.c_str());
+        return formatText("source %s is not a usable picture: %s", sourceName, reason.c_str());
     }
 
     // The pen of every palette entry; entries the palette does not hold are black.
@@ -287,13 +286,13 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
         return "cannot open source"; // a folder opens but cannot be read
     }
     if (got < 14) {
-        return formatReason("source %s is not a usable picture: %d bytes are too short for its headers",
-                            sourceName, static_cast<int>(got));
+        return formatText("source %s is not a usable picture: %d bytes are too short for its headers",
+                          sourceName, static_cast<int>(got));
     }
     std::vector<std::uint8_t> file(buffer, buffer + 14);
     const PictureFormat format = pictureFormat(buffer, 14);
     if (format == PictureFormat::unknown) {
-        return formatReason("source %s is not a picture: neither a BMP nor a PNG file", sourceName);
+        return formatText("source %s is not a picture: neither a BMP nor a PNG file", sourceName);
     }
     if (format == PictureFormat::png) {
         readUpTo(source, file, pngHeaderBytes);
@@ -305,8 +304,8 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
         return readWholePicture(converter, settings, source, file); // the pens need the palette's colours
     }
     if (pixelOffset < 24) {
-        return formatReason("source %s is not a usable picture: pixel data offset %d is below 24", sourceName,
-                            pixelOffset);
+        return formatText("source %s is not a usable picture: pixel data offset %d is below 24", sourceName,
+                          pixelOffset);
     }
 
     // The info header and the palette, over the file header; file byte n is now buffer byte n - 14.
@@ -317,7 +316,7 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
         return readWholePicture(converter, settings, source, file);
     }
     if (got < headerRest) {
-        return formatReason(
+        return formatText(
             "source %s is not a usable picture: it ends at byte %d, before its pixel data at byte %d",
             sourceName, static_cast<int>(14 + got), pixelOffset);
     }
@@ -333,21 +332,20 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
             topDown = true;
             long long rows = -static_cast<long long>(fullHeight);
             if (rows > packedPictureRows) {
-                return formatReason("source %s is too tall: %lld rows, at most %d", sourceName, rows,
-                                    packedPictureRows);
+                return formatText("source %s is too tall: %lld rows, at most %d", sourceName, rows,
+                                  packedPictureRows);
             }
             height = static_cast<std::int32_t>(rows);
         }
     }
     if (height > packedPictureRows) {
-        return formatReason("source %s is too tall: %d rows, at most %d", sourceName, height,
-                            packedPictureRows);
+        return formatText("source %s is too tall: %d rows, at most %d", sourceName, height,
+                          packedPictureRows);
     }
     std::int32_t rowLength = packedRowLength(mode, width);
     if (rowLength > packedRowBytes) {
-        return formatReason(
-            "source %s is too wide for mode %d: %d pixels pack into %d bytes a row, at most %d", sourceName,
-            mode, width, rowLength, packedRowBytes);
+        return formatText("source %s is too wide for mode %d: %d pixels pack into %d bytes a row, at most %d",
+                          sourceName, mode, width, rowLength, packedRowBytes);
     }
 
     converter.pictureWidth = width;
@@ -360,8 +358,8 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
     for (std::int32_t rowsRead = 0; rowsRead < height; ++rowsRead) {
         got = std::fread(buffer, 1, stride, source);
         if (got < static_cast<std::size_t>(width)) {
-            return formatReason("source %s is truncated: its pixel data ends in row %d of %d", sourceName,
-                                rowsRead + 1, height);
+            return formatText("source %s is truncated: its pixel data ends in row %d of %d", sourceName,
+                              rowsRead + 1, height);
         }
         std::int32_t row = topDown ? rowsRead : height - 1 - rowsRead;
         packRow(converter, mode, buffer, width, converter.packedPicture[row]);

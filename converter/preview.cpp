@@ -51,9 +51,8 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
         height += down * (1LL * cut.height * pixelHeight + 1);
     }
     if (width > previewSideLimit || height > previewSideLimit || width * height > previewAreaLimit) {
-        return formatReason(
-            "the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all", width, height,
-            previewSideLimit, previewAreaLimit);
+        return formatText("the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all",
+                          width, height, previewSideLimit, previewAreaLimit);
     }
     preview.width = static_cast<std::int32_t>(width);
     preview.height = static_cast<std::int32_t>(height);

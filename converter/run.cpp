@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 
@@ -33,15 +32,6 @@ std::int32_t optionValue(const char* text) {
 
 } // namespace
 
-std::string formatReason(const char* pattern, ...) {
-    char text[400];
-    va_list values;
-    va_start(values, pattern);
-    std::vsnprintf(text, sizeof text, pattern, values);
-    va_end(values);
-    return text;
-}
-
 std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count) {
     count = 0;
     if (*text == '\0') {
@@ -49,7 +39,7 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
     }
     for (const char* cursor = text;; ++cursor) {
         if (*cursor < '0' || *cursor > '9') {
-            return formatReason(
+            return formatText(
                 "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
         const char* start = cursor;
@@ -61,18 +51,18 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
             while (*cursor >= '0' && *cursor <= '9') {
                 ++cursor;
             }
-            return formatReason("invalid firmware colour %.*s in -p %s (colours are 0 to 26)",
-                                static_cast<int>(cursor - start), start, text);
+            return formatText("invalid firmware colour %.*s in -p %s (colours are 0 to 26)",
+                              static_cast<int>(cursor - start), start, text);
         }
         if (count == 16) {
-            return formatReason("pen list %s names more than 16 pens", text);
+            return formatText("pen list %s names more than 16 pens", text);
         }
         colours[count++] = colour;
         if (*cursor == '\0') {
             return {};
         }
         if (*cursor != ',') {
-            return formatReason(
+            return formatText(
                 "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
     }
@@ -158,13 +148,13 @@ bool scanArguments(int argc, const char* const* argv, ConverterSettings& setting
 
 std::string checkSettings(const ConverterSettings& settings) {
     if (settings.mode < 0 || settings.mode > 2) {
-        return formatReason("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
+        return formatText("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
     }
     if (settings.MULX < 1) {
-        return formatReason("invalid MULX %d (-x takes 1 or more)", settings.MULX);
+        return formatText("invalid MULX %d (-x takes 1 or more)", settings.MULX);
     }
     if (settings.MULY < 1) {
-        return formatReason("invalid MULY %d (-y takes 1 or more)", settings.MULY);
+        return formatText("invalid MULY %d (-y takes 1 or more)", settings.MULY);
     }
     if (settings.penList != nullptr) {
         std::int32_t colours[16];
@@ -174,17 +164,17 @@ std::string checkSettings(const ConverterSettings& settings) {
             return failure;
         }
         if (count > pensOfMode(settings.mode)) {
-            return formatReason("pen list %s names %d pens, mode %d has %d", settings.penList, count,
-                                settings.mode, pensOfMode(settings.mode));
+            return formatText("pen list %s names %d pens, mode %d has %d", settings.penList, count,
+                              settings.mode, pensOfMode(settings.mode));
         }
     }
     if (settings.transparentPenText != nullptr && settings.transparentPen >= pensOfMode(settings.mode)) {
-        return formatReason("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
-                            settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
+        return formatText("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
+                          settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
     }
     if (settings.formatText != nullptr && std::strcmp(settings.formatText, "bin") != 0 &&
         settings.format == OutputFormat::bin) {
-        return formatReason("invalid format %s (-f takes bin, c or asm)", settings.formatText);
+        return formatText("invalid format %s (-f takes bin, c or asm)", settings.formatText);
     }
     if (settings.listingPath != nullptr) {
         std::string extension = std::filesystem::path(settings.listingPath).extension().string();
@@ -192,9 +182,9 @@ std::string checkSettings(const ConverterSettings& settings) {
             character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
         }
         if (extension != ".h" && extension != ".s" && extension != ".asm" && extension != ".inc") {
-            return formatReason("listing %s has none of the extensions .h, .s, .asm, .inc (-l writes a C "
-                                "header or an assembler include)",
-                                settings.listingPath);
+            return formatText("listing %s has none of the extensions .h, .s, .asm, .inc (-l writes a C "
+                              "header or an assembler include)",
+                              settings.listingPath);
         }
     }
     return {};
@@ -302,8 +292,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
                             ? nullptr
                             : std::fopen(settings.sourcePath, "rb");
     if (source == nullptr) {
-        converter.failureDetail = formatReason("cannot open source %s: %s", settings.sourcePath,
-                                               openFailure(settings.sourcePath, errno).c_str());
+        converter.failureDetail = formatText("cannot open source %s: %s", settings.sourcePath,
+                                             openFailure(settings.sourcePath, errno).c_str());
         return "cannot open source";
     }
     // Rows are read one at a time: a large buffer keeps that from costing a system call every few rows.
@@ -319,8 +309,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
     // leave an existing target as it was.
     OutputFile target;
     if (!openOutput(target, settings.targetPath)) {
-        converter.failureDetail = formatReason("cannot create target %s: %s", settings.targetPath,
-                                               openFailure(settings.targetPath, errno).c_str());
+        converter.failureDetail = formatText("cannot create target %s: %s", settings.targetPath,
+                                             openFailure(settings.targetPath, errno).c_str());
         return "cannot create target";
     }
     OutputFile listing;
@@ -368,8 +358,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
             std::string detail = openFailure(settings.listingPath, errno);
             abandon({});
             converter.failureDetail =
-                formatReason("cannot create listing %s: %s", settings.listingPath, detail.c_str());
-            return formatReason("cannot create listing %s", settings.listingPath);
+                formatText("cannot create listing %s: %s", settings.listingPath, detail.c_str());
+            return formatText("cannot create listing %s", settings.listingPath);
         }
     }
     std::vector<unsigned char> png;
@@ -386,8 +376,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
             std::string detail = openFailure(settings.previewPath, errno);
             abandon({});
             converter.failureDetail =
-                formatReason("cannot create preview %s: %s", settings.previewPath, detail.c_str());
-            return formatReason("cannot create preview %s", settings.previewPath);
+                formatText("cannot create preview %s: %s", settings.previewPath, detail.c_str());
+            return formatText("cannot create preview %s", settings.previewPath);
         }
     }
 
@@ -398,15 +388,15 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
             : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
     if (fault != nullptr) {
         abandon({});
-        return formatReason("cannot %s target", fault);
+        return formatText("cannot %s target", fault);
     }
     if (listing.file != nullptr &&
         (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
         abandon({});
-        return formatReason("cannot %s listing %s", fault, settings.listingPath);
+        return formatText("cannot %s listing %s", fault, settings.listingPath);
     }
     if (preview.file != nullptr && (fault = writeOutput(preview, png.data(), png.size(), false))) {
-        return formatReason("cannot %s preview %s", fault, settings.previewPath);
+        return formatText("cannot %s preview %s", fault, settings.previewPath);
     }
     return {};
 }

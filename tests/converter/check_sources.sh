@@ -46,7 +46,8 @@ for argsFile in "$golden"/*.args; do
             [ "$extension" = c ] || mv "$folder/$name" "$folder/${name%.*}.c"
             compile_c "$folder/${name%.*}.c"
         elif [ "$extension" = h ]; then
-            printf '#include "%s"\n' "$name" >"$folder/include_$name.c"
+            # Twice: a header must hold only declarations and macros, behind its include guard.
+            printf '#include "%s"\n#include "%s"\ntypedef int includedTwice;\n' "$name" "$name" >"$folder/include_$name.c"
             compile_c "$folder/include_$name.c"
         elif [[ "$args" == *"-f asm"* && "$name" == target.bin ]] || [[ "$extension" =~ ^(s|asm|inc)$ ]]; then
             assemble "$folder/$name" || continue
