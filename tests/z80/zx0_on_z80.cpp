@@ -46,8 +46,11 @@ const char* decompressorName(Z80Decompressor decompressor) {
     return "sdcc";
 }
 
-Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,
-                                 std::size_t outputSize, unsigned source, unsigned destination) {
+namespace {
+
+Z80Decompression runDecompressor(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,
+                                 std::size_t outputSize, unsigned source, unsigned destination,
+                                 bool checkEnds) {
     Z80Decompression result;
     std::string reason;
     const std::vector<unsigned char>& program = image(decompressor, reason);
@@ -99,12 +102,26 @@ Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector
             return result;
         }
     }
-    if (routine && (result.run.hl != ((source + stream.size()) & 0xffff) ||
-                    result.run.de != ((destination + outputSize) & 0xffff))) {
+    if (checkEnds && routine &&
+        (result.run.hl != ((source + stream.size()) & 0xffff) ||
+         result.run.de != ((destination + outputSize) & 0xffff))) {
         result.failure = "returned with HL " + std::to_string(result.run.hl) + " and DE " +
                          std::to_string(result.run.de) + ", not just past the stream and the output";
     }
     return result;
+}
+
+} // namespace
+
+Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,
+                                 std::size_t outputSize, unsigned source, unsigned destination) {
+    return runDecompressor(decompressor, stream, outputSize, source, destination, true);
+}
+
+Z80Decompression decompressFirstStreamOnZ80(const std::vector<unsigned char>& streams,
+                                            std::size_t outputLimit) {
+    const auto source = static_cast<unsigned>(65536 - std::min<std::size_t>(streams.size(), 65536));
+    return runDecompressor(Z80Decompressor::pasmo, streams, outputLimit, source, freeMemory, false);
 }
 
 Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,

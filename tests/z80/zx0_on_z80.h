@@ -40,3 +40,10 @@ Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector
 // The same with the output at freeMemory and the stream at the end of memory.
 Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,
                                  std::size_t outputSize);
+
+// Decompresses the first of streams placed one after another (with the output at freeMemory and the
+// streams at the end of memory) through the routine pasmo assembles, allowing it outputLimit bytes: on
+// return run.hl - (65536 - streams.size()) is the first stream's size and run.de - freeMemory its
+// output's, as a game calling the routine again for the next stream finds them.
+Z80Decompression decompressFirstStreamOnZ80(const std::vector<unsigned char>& streams,
+                                            std::size_t outputLimit);

@@ -322,4 +322,55 @@ TEST(Zx0OnZ80, InPlaceWithTheCompressorsDelta) {
     }
 }
 
+// Every compressed golden output of gfxcut (gathered by tests/converter/zx0_golden_streams.sh, the
+// fixture of this test): its streams, one after another as a game finds them, decompress on every routine
+// and through our decoder to the bytes of the same run without -c. The routine's HL and DE on return
+// tell where each stream and its output end, as they tell a game calling it again for the next.
+TEST(Zx0OnZ80, CompressedGoldenOutputsDecompressOnEveryRoutine) {
+    const std::filesystem::path folder = Z80_TEST_GOLDEN_STREAMS;
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << folder << " is missing: run through ctest, whose fixture gathers the streams";
+    }
+    std::vector<std::filesystem::path> cases;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        cases.push_back(entry.path());
+    }
+    std::sort(cases.begin(), cases.end());
+    ASSERT_GE(cases.size(), 5u);
+    for (const auto& goldenCase : cases) {
+        SCOPED_TRACE(goldenCase.filename().string());
+        std::string reason;
+        const Bytes streams = readWholeFile((goldenCase / "streams.bin").string(), reason);
+        const Bytes original = readWholeFile((goldenCase / "original.bin").string(), reason);
+        EXPECT_EQ(streams.empty(), original.empty()) << "an empty output is an empty file";
+        std::size_t streamAt = 0;
+        std::size_t outputAt = 0;
+        while (streamAt < streams.size()) {
+            const Bytes rest(streams.begin() + static_cast<std::ptrdiff_t>(streamAt), streams.end());
+            const Z80Decompression first = decompressFirstStreamOnZ80(rest, original.size() - outputAt);
+            ASSERT_EQ(first.failure, "");
+            const std::size_t streamSize = (first.run.hl - (65536 - rest.size())) & 0xffff;
+            const std::size_t outputSize = first.run.de - freeMemory;
+            ASSERT_GT(streamSize, 0u);
+            ASSERT_LE(outputSize, original.size() - outputAt);
+            const Bytes stream(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(streamSize));
+            const Bytes expected(original.begin() + static_cast<std::ptrdiff_t>(outputAt),
+                                 original.begin() + static_cast<std::ptrdiff_t>(outputAt + outputSize));
+            Bytes decoded;
+            EXPECT_TRUE(decompressZx0(stream.data(), stream.size(), decoded, reason)) << reason;
+            EXPECT_TRUE(decoded == expected) << "our decoder, stream at " << streamAt;
+            for (Z80Decompressor decompressor : allZ80Decompressors) {
+                SCOPED_TRACE(std::string(decompressorName(decompressor)) + ", stream at " +
+                             std::to_string(streamAt));
+                const Z80Decompression result = decompressOnZ80(decompressor, stream, outputSize);
+                EXPECT_EQ(result.failure, "");
+                EXPECT_TRUE(result.output == expected);
+            }
+            streamAt += streamSize;
+            outputAt += outputSize;
+        }
+        EXPECT_EQ(outputAt, original.size()) << "the streams hold less than the output";
+    }
+}
+
 } // namespace
