@@ -69,7 +69,7 @@ std::vector<unsigned char> writeZx0Blocks(const unsigned char* data, const std::
         case Zx0BlockKind::match:
             out.bit(1);
             out.gamma((block.offset - 1) / 128 + 1, true);
-            out.byte((127 - ((block.offset - 1) & 127)) << 1);
+            out.byte(static_cast<unsigned>((127 - ((block.offset - 1) & 127)) << 1));
             out.intoLastByte = true;
             out.gamma(block.length - 1, false);
             break;
