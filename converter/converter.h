@@ -2,6 +2,7 @@
 #pragma once
 
 #include "format_text.h"
+#include "screen_mode.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,7 @@ struct ConverterSettings {
     bool appendOutput = false;                // -a: append to the target instead of replacing it
     std::int32_t penColours[16] = {};         // -p: the firmware colour (0-26) of each pen, in pen order
     std::int32_t penCount = 0;                // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::string penListFault;                 // -p: why the list cannot be read, reported by checkSettings
     std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it
     bool zigZag = false;                      // -z: every second line of a block runs right to left
@@ -74,6 +76,7 @@ struct Converter {
     // The source rows are read here one at a time, then the cut bytes are collected here.
     unsigned char outputBuffer[outputBufferSize] = {};
     std::int32_t outputPosition = 0; // bytes collected so far
+    std::int32_t scriptCommands = 0; // cut command lines of the script read last
     std::int32_t pictureWidth = 0;   // the size of the source picture last read, in pixels
     std::int32_t pictureHeight = 0;
     // -t: each packed byte's mask byte (ones on the transparent pen's pixels) and its data byte (that
@@ -87,21 +90,32 @@ struct Converter {
     // -c with -f bin or scr: the whole output as one ZX0 stream (empty for no bytes), its in-place margin.
     std::vector<unsigned char> targetStream;
     std::int32_t targetStreamDelta = 0;
-    std::vector<std::string> warnings; // for standard error, each naming its script line
-    std::string failureDetail;         // why a file could not be opened, for standard error beside the error
+    std::vector<std::string> warnings; // for standard error, each naming its script line or file
+    // Colours of a picture without a palette already met under -p, and their pens: real pictures hold few
+    // colours, so most pixels are found here. Emptied by every source read.
+    static constexpr std::uint32_t colourCacheSize = 4096;
+    std::uint32_t cachedColour[colourCacheSize] = {};
+    unsigned char cachedPen[colourCacheSize] = {};
+    bool cacheUsed[colourCacheSize] = {};
+    // The source file's buffer: rows are read one at a time, and a large buffer keeps that from costing a
+    // system call every few rows.
+    char sourceBuffer[1 << 16] = {};
 };
 
-// Scans the command line (program name first) into settings; false on a usage error.
-bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
+// How a run ended: empty when it went well; else the line for standard output (reportError adds "!") and,
+// when there is more to say, a line for standard error (why a file cannot be opened, how to give a script).
+struct RunFailure {
+    std::string line;
+    std::string detail;
+};
+
+// Scans the command line (program name first) into settings. Returns the usage error ("unknown option -o",
+// "missing the target path"), or empty.
+std::string scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
 
 // Reads a -p list, firmware colours separated by commas, into colours (room for 16) and count. Returns
 // why it is not a list of 1 to 16 colours from 0 to 26, or empty.
 std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count);
-
-// The most pens a picture can have in mode: 16, 4 or 2.
-constexpr std::int32_t pensOfMode(std::int32_t mode) {
-    return mode == 0 ? 16 : mode == 1 ? 4 : 2;
-}
 
 // The reason the settings cannot be used (mode or multiplier out of range), or empty.
 std::string checkSettings(const ConverterSettings& settings);
@@ -127,10 +141,6 @@ unsigned char packGroup(const Converter& converter, std::int32_t mode, const uns
 // Fills maskBytes and dataBytes for the transparent pen of mode (packTable built for mode).
 void buildMaskTables(Converter& converter, std::int32_t mode, std::int32_t transparentPen);
 
-// The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
-// 0, 128 or 255.
-std::uint32_t firmwareColour(std::int32_t number);
-
 // The pen a pixel of colour 0xAARRGGBB becomes under -p: the pen whose firmware colour is nearest by
 // squared RGB distance, the lowest of equally near ones; transparentPen for alpha 0 when -t gives one.
 std::int32_t nearestPen(const ConverterSettings& settings, std::uint32_t colour);
@@ -144,10 +154,6 @@ constexpr long maximumSourceBytes = 64L << 20;
 // pixel becomes its nearest pen. Returns why the source cannot be used (naming settings.sourcePath), or
 // empty.
 std::string readSourcePicture(Converter& converter, const ConverterSettings& settings, std::FILE* source);
-
-// The same with indices as pens, for mode and a source named sourceName.
-std::string readSourcePicture(Converter& converter, std::int32_t mode, std::FILE* source,
-                              const char* sourceName);
 
 // Reads one number of a cut command at cursor and moves the cursor past it and its one separator.
 std::int32_t readScriptNumber(const char*& cursor);
@@ -172,9 +178,11 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
 // first fault, naming its line, or empty.
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script);
 
-// The whole run after a good argument scan: check the settings, pack the source, run the script, write
-// the target. Returns the line to report, or empty when all went well.
-std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
+// The whole run after a good argument scan: check the settings and that no output is one of the inputs or
+// another output, pack the source, run the script, write the target. A script from a terminal that holds
+// no cut command writes nothing (the target path was most likely meant as the script). Returns how it
+// failed, or an empty line when all went well.
+RunFailure runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
 
 // The identifier made of the target's base name (letters, digits, underscores), for default names.
 std::string targetBaseName(const char* targetPath);
@@ -186,6 +194,12 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings, co
 
 // The output bytes that an earlier C or assembler fragment in earlierText holds (0 without one).
 std::int32_t earlierOutputBytes(const std::string& earlierText);
+
+// The -p list as "0,26": the firmware colours, pen 0 first.
+std::string penListText(const ConverterSettings& settings);
+
+// The palette an earlier C or assembler fragment in earlierText holds for this target, as "0,26", or empty.
+std::string earlierPaletteList(const ConverterSettings& settings, const std::string& earlierText);
 
 // Whether earlierText already holds the palette arrays of this target.
 bool earlierHasPalette(const ConverterSettings& settings, const std::string& earlierText);

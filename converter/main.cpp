@@ -2,6 +2,7 @@
 #include "converter.h"
 
 #include <cstdio>
+#include <memory>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -54,15 +55,14 @@ int reportError(const char* message) {
     return 1;
 }
 
-// Lives for the whole process: a quarter of a megabyte is too much for the stack.
-Converter converter;
-
 } // namespace
 
 int main(int argc, char** argv) {
     ConverterSettings settings;
-    if (!scanArguments(argc, argv, settings)) {
+    const std::string usageFault = scanArguments(argc, argv, settings);
+    if (!usageFault.empty()) {
         std::puts(usageLine);
+        std::fprintf(stderr, "gfxcut: %s\ngfxcut --help lists every option\n", usageFault.c_str());
         return 1;
     }
     if (settings.showHelp) {
@@ -79,17 +79,19 @@ int main(int argc, char** argv) {
                    "Windows)\n",
                    stderr);
     }
-    std::string failure = runConverter(converter, settings, stdin);
+    // A run's state is a third of a megabyte: too much for the stack.
+    auto converter = std::make_unique<Converter>();
+    const RunFailure failure = runConverter(*converter, settings, stdin);
     if (!settings.quiet) {
-        for (const std::string& warning : converter.warnings) {
+        for (const std::string& warning : converter->warnings) {
             std::fprintf(stderr, "gfxcut: warning: %s\n", warning.c_str());
         }
     }
-    if (!converter.failureDetail.empty()) {
-        std::fprintf(stderr, "gfxcut: %s\n", converter.failureDetail.c_str());
+    if (!failure.detail.empty()) {
+        std::fprintf(stderr, "gfxcut: %s\n", failure.detail.c_str());
     }
-    if (!failure.empty()) {
-        return reportError(failure.c_str());
+    if (!failure.line.empty()) {
+        return reportError(failure.line.c_str());
     }
     return 0;
 }

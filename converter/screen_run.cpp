@@ -1,13 +1,13 @@
 // gfxcut's loading screen (-f scr, -H) and compression (-c zx0) of the collected output.
 #include "converter.h"
 #include "screen.h"
+#include "screen_mode.h"
 #include "zx0.h"
 
 #include <filesystem>
 
 std::string buildLoadingScreen(Converter& converter, const ConverterSettings& settings) {
-    // The screen's width in pixels: 2, 4 or 8 pixels a byte in modes 0, 1 and 2.
-    const std::int32_t screenWidth = screenLineBytes * (2 << settings.mode);
+    const std::int32_t screenWidth = screenLineBytes * pixelsPerByte(settings.mode);
     const std::string source = std::filesystem::path(settings.sourcePath).filename().string();
     if (converter.pictureWidth > screenWidth || converter.pictureHeight > screenLines) {
         return formatText("picture %s is %d x %d pixels, larger than the mode %d screen of %d x %d",

@@ -115,11 +115,6 @@ std::set<std::string> earlierNames(const std::string& text) {
     return names;
 }
 
-// The gate array's colour number of each firmware colour.
-constexpr unsigned char hardwareColours[27] = {0x54, 0x44, 0x55, 0x5C, 0x58, 0x5D, 0x4C, 0x45, 0x4D,
-                                               0x56, 0x46, 0x57, 0x5E, 0x40, 0x5F, 0x4E, 0x47, 0x4F,
-                                               0x52, 0x42, 0x53, 0x5A, 0x59, 0x5B, 0x4A, 0x43, 0x4B};
-
 // The language of one generated text. Each line shape below writes itself in every language.
 enum class SourceSyntax { c, asm_, sdas };
 
@@ -374,6 +369,53 @@ std::int32_t earlierOutputBytes(const std::string& earlierText) {
 
 bool earlierHasPalette(const ConverterSettings& settings, const std::string& earlierText) {
     return earlierNames(earlierText).count(targetBaseName(settings.targetPath) + "_firmware") > 0;
+}
+
+std::string penListText(const ConverterSettings& settings) {
+    std::string list;
+    for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
+        appendText(list, pen == 0 ? "%d" : ",%d", static_cast<int>(settings.penColours[pen]));
+    }
+    return list;
+}
+
+std::string earlierPaletteList(const ConverterSettings& settings, const std::string& earlierText) {
+    const std::string name = targetBaseName(settings.targetPath) + "_firmware";
+    // The array's first line: "const unsigned char NAME[" in C, "NAME:" in assembler, "_NAME::" in SDCC's.
+    std::size_t line = std::string::npos;
+    for (const std::string& start : {"const unsigned char " + name + "[", name + ":", "_" + name + "::"}) {
+        if (earlierText.compare(0, start.size(), start) == 0) {
+            line = 0;
+        } else if (std::size_t at = earlierText.find("\n" + start); at != std::string::npos) {
+            line = at + 1;
+        }
+        if (line != std::string::npos) {
+            break;
+        }
+    }
+    // The numbers on the lines after it, up to a line without one: "0x1A," in C, "01Ah" in assembler.
+    std::string list;
+    while (line != std::string::npos && (line = earlierText.find('\n', line)) != std::string::npos) {
+        ++line;
+        const std::size_t end = std::min(earlierText.find('\n', line), earlierText.size());
+        bool any = false;
+        for (std::size_t k = line; k + 3 < end + 1; ++k) {
+            if (earlierText[k - 1] != ' ') {
+                continue;
+            }
+            const bool c = earlierText.compare(k, 2, "0x") == 0;
+            const bool assembler = earlierText[k] == '0' && k + 3 < end && earlierText[k + 3] == 'h';
+            if (c || assembler) {
+                const std::string digits = earlierText.substr(c ? k + 2 : k + 1, 2);
+                appendText(list, list.empty() ? "%ld" : ",%ld", std::strtol(digits.c_str(), nullptr, 16));
+                any = true;
+            }
+        }
+        if (!any) {
+            break;
+        }
+    }
+    return list;
 }
 
 std::string nameCuts(Converter& converter, const ConverterSettings& settings,

@@ -139,7 +139,7 @@ class ScreenRun : public ::testing::Test {
         settings.targetPath = target.c_str();
         FilePtr script = fileWith(std::string("0 0 1 1 1 1\n"));
         auto converter = freshConverter();
-        std::string failure = runConverter(*converter, settings, script.get());
+        std::string failure = runConverter(*converter, settings, script.get()).line;
         EXPECT_EQ(std::ftell(script.get()), 0) << "the script was read";
         if (warnings != nullptr) {
             *warnings = converter->warnings;

@@ -4,8 +4,8 @@
 #define GFXCUT_SECOND_H
 
 #define target_BYTES 512 /* bytes of the output, uncompressed */
-#define target_ZX0_BYTES 143 /* bytes of its ZX0 stream */
-#define target_ZX0_DELTA 3 /* the stream's end lies this far past the output's to decompress in place */
+#define target_ZX0_BYTES 134 /* bytes of its ZX0 stream */
+#define target_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
 
 #define bottom_WIDTH 4 /* screen bytes a line of a block */
 #define bottom_HEIGHT 8 /* lines a block */

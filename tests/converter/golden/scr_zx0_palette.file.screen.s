@@ -11,6 +11,6 @@ target_hardware:
 target_WIDTH: equ 80 ; screen bytes a line
 target_HEIGHT: equ 200 ; lines
 target_BYTES: equ 16384 ; bytes of the screen, from &C000
-target_ZX0_BYTES: equ 311 ; bytes of its ZX0 stream
+target_ZX0_BYTES: equ 269 ; bytes of its ZX0 stream
 target_ZX0_DELTA: equ 2 ; the stream's end lies this far past the output's to decompress in place
 

@@ -8,7 +8,7 @@
 #define tiles_BYTES 32 /* bytes a block */
 #define tiles_COUNT 32 /* blocks */
 #define tiles_OFFSET 0 /* of the first block in the output */
-#define tiles_ZX0_BYTES 279 /* bytes of the blocks' ZX0 stream */
+#define tiles_ZX0_BYTES 259 /* bytes of the blocks' ZX0 stream */
 #define tiles_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
 extern const unsigned char tiles[tiles_ZX0_BYTES];
 
@@ -18,7 +18,7 @@ extern const unsigned char tiles[tiles_ZX0_BYTES];
 #define ball_COUNT 1 /* blocks */
 #define ball_OFFSET 1024 /* of the first block in the output */
 #define ball_ZX0_BYTES 17 /* bytes of the blocks' ZX0 stream */
-#define ball_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
+#define ball_ZX0_DELTA 3 /* the stream's end lies this far past the output's to decompress in place */
 extern const unsigned char ball[ball_ZX0_BYTES];
 
 #endif /* GFXCUT_TILES_H */
