@@ -8,6 +8,6 @@
  * BC, DE and HL, which SDCC lets a function change, and uses 4 bytes of stack. The destination may
  * overlap the stream when the stream's end lies at least the compressor's delta (NAME_ZX0_DELTA) beyond
  * the destination's end. */
-void zx0_decompress(const void *source, void *destination) __sdcccall(1);
+void zx0_decompress(const void* source, void* destination) __sdcccall(1);
 
 #endif
