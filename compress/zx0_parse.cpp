@@ -5,7 +5,8 @@
 // and the cheapest whose last block is literals after such a match (from where a repeat of that offset may
 // start). An offset is followed from the first position where two bytes repeat at that distance; while fewer
 // offsets repeat at once than the candidate limit allows, no parse is missed and the stream is the shortest
-// the format allows. Beyond it, the farthest-gone offsets stop being followed (see docs/formats.md).
+// the format allows. Beyond it, the offsets whose last matches reach least far (their length counted twice)
+// stop being followed (see docs/formats.md, "How the compressor parses").
 #include "zx0_internal.h"
 
 #include <algorithm>
@@ -428,14 +429,17 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             discovered.clear();
             const std::size_t key = data[i] * 256U + data[i + 1];
             std::size_t looked = 0;
+            std::size_t newcomers = 0;
             for (std::int32_t at = head[key]; at >= 0 && looked < limit; at = chain[at], ++looked) {
                 const std::size_t offset = i - static_cast<std::size_t>(at);
                 if (offset > zx0MaxOffset) {
                     break;
                 }
                 // Beyond the nearest few, only while there is room.
-                if (looked < chainDepth || followed.size() + discovered.size() < limit) {
+                const bool known = slotOfOffset[offset] != SIZE_MAX;
+                if (looked < chainDepth || known || followed.size() + newcomers < limit) {
                     discovered.push_back(offset);
+                    newcomers += known ? 0 : 1;
                 }
             }
             longestMatches(suffixes, i, suffixSteps, discovered);
