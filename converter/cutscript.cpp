@@ -174,6 +174,9 @@ const char* doubleSeparatorNote(const char* start, const char* end) {
 // tab, a sign, or a letter that looks like a digit (O for 0, I or l for 1), with six numbers after it.
 // Empty for any other line.
 std::string lookAlikeStart(const std::string& line) {
+    if (line.empty()) {
+        return {};
+    }
     std::string start;
     std::size_t at = 0;
     int numbers = 0;

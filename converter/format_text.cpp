@@ -6,11 +6,8 @@
 
 namespace {
 
-void appendValues(std::string& text, const char* pattern, va_list values) {
-    va_list measure;
-    va_copy(measure, values);
-    const int length = std::vsnprintf(nullptr, 0, pattern, measure);
-    va_end(measure);
+// Appends the formatted text, length characters as measured from the same values, to text.
+void appendMeasured(std::string& text, int length, const char* pattern, va_list values) {
     if (length <= 0) {
         return;
     }
@@ -23,11 +20,16 @@ void appendValues(std::string& text, const char* pattern, va_list values) {
 
 } // namespace
 
+// Each function walks its values twice, once to measure and once to write, each walk from its own va_start.
+
 std::string formatText(const char* pattern, ...) {
-    std::string text;
     va_list values;
     va_start(values, pattern);
-    appendValues(text, pattern, values);
+    const int length = std::vsnprintf(nullptr, 0, pattern, values);
+    va_end(values);
+    std::string text;
+    va_start(values, pattern);
+    appendMeasured(text, length, pattern, values);
     va_end(values);
     return text;
 }
@@ -35,6 +37,9 @@ std::string formatText(const char* pattern, ...) {
 void appendText(std::string& text, const char* pattern, ...) {
     va_list values;
     va_start(values, pattern);
-    appendValues(text, pattern, values);
+    const int length = std::vsnprintf(nullptr, 0, pattern, values);
+    va_end(values);
+    va_start(values, pattern);
+    appendMeasured(text, length, pattern, values);
     va_end(values);
 }

@@ -286,14 +286,14 @@ TEST(Warnings, NameTheLineOfEveryCommandThatCutsNothingReachesPastThePictureOrIs
         {"", Lines{"the script cuts no byte (0 lines, 0 cut commands)"}},
         // Comments that look like commands: a space, a tab or a sign in front, a letter for a digit.
         {"0 0 1 1 1 1\n 0 0 1 1 1 1\n\t0,0,1,1,1,1\n-1 0 1 1 1 1\nO 4 2 4 8 1\nl 0 1 1 1 1 hero\n",
-         Lines{
-             "script line 2 looks like a cut command but is read as a comment: it starts with a space",
-             "script line 3 looks like a cut command but is read as a comment: it starts with a tab",
-             "script line 4 looks like a cut command but is read as a comment: it starts with a sign",
-             "script line 5 looks like a cut command but is read as a comment: it starts with the letter O, "
-             "not a digit",
-             "script line 6 looks like a cut command but is read as a comment: it starts with the letter l, "
-             "not a digit"}},
+         [] {
+             const std::string comment =
+                 " looks like a cut command but is read as a comment: it starts with ";
+             return Lines{"script line 2" + comment + "a space", "script line 3" + comment + "a tab",
+                          "script line 4" + comment + "a sign",
+                          "script line 5" + comment + "the letter O, not a digit",
+                          "script line 6" + comment + "the letter l, not a digit"};
+         }()},
         // ... but not words, other marks or fewer than six numbers.
         {"0 0 1 1 1 1\nOn 1 2 3 4 5 6\n; 0 0 1 1 1 1\n 0 0 1 1 1\nlevel 1\n", Lines{}},
         {"# only\n\n0 0 0 0 0 0\n",
