@@ -84,7 +84,7 @@ void readPackAndCut(benchmark::State& state) {
         [&] {
             // The program's run: settings, table, source, script, target (here /dev/null).
             std::FILE* input = fmemopen(script, std::strlen(script), "r");
-            const std::string failure = runConverter(*converter, settings, input);
+            const std::string failure = runConverter(*converter, settings, input).line;
             std::fclose(input);
             if (!failure.empty() || converter->outputPosition != outputBufferSize) {
                 state.SkipWithError("the picture or the script was refused");
@@ -153,7 +153,7 @@ void pngWithPens(benchmark::State& state) {
         },
         [&] {
             std::FILE* input = fmemopen(script, std::strlen(script), "r");
-            const std::string failure = runConverter(*converter, settings, input);
+            const std::string failure = runConverter(*converter, settings, input).line;
             std::fclose(input);
             if (!failure.empty() || converter->outputPosition != outputBufferSize) {
                 state.SkipWithError("the picture or the script was refused");
@@ -179,7 +179,7 @@ void writeCSource(benchmark::State& state) {
     static char script[] = "0 0 64 256 1 1 tiles\n";
     auto run = [&](const ConverterSettings& settings) {
         std::FILE* input = fmemopen(script, std::strlen(script), "r");
-        const std::string failure = runConverter(*converter, settings, input);
+        const std::string failure = runConverter(*converter, settings, input).line;
         std::fclose(input);
         if (!failure.empty() || converter->outputPosition != outputBufferSize) {
             state.SkipWithError("the picture or the script was refused");
@@ -202,7 +202,7 @@ void writeCSourceAlone(benchmark::State& state) {
     settings.targetPath = target.c_str();
     static char script[] = "0 0 64 256 1 1 tiles\n";
     std::FILE* input = fmemopen(script, std::strlen(script), "r");
-    if (!runConverter(*converter, settings, input).empty()) {
+    if (!runConverter(*converter, settings, input).line.empty()) {
         state.SkipWithError("the picture or the script was refused");
     }
     std::fclose(input);

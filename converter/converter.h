@@ -1,6 +1,9 @@
 // gfxcut's settings, its fixed buffers and the operations of a run: argument scan, packing, cut script.
 #pragma once
 
+#include "format_text.h"
+#include "screen_mode.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,8 +17,11 @@ constexpr int outputBufferSize = 65536;
 constexpr const char* usageLine =
     "syntax: GFXCUT [-a] [-m MODE] [-x MULX] [-y MULY] source.dib target.bin < script.txt";
 
-// What the target holds: -f bin, -f c or -f asm.
-enum class OutputFormat { bin, c, asm_ };
+// What the target holds: -f bin, -f c, -f asm, -f sdas (SDCC's assembler) or -f scr (a loading screen).
+enum class OutputFormat { bin, c, asm_, sdas, scr };
+
+// How the target's bytes are compressed: -c zx0, or not at all.
+enum class Compression { none, zx0 };
 
 struct ConverterSettings {
     std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
@@ -24,11 +30,15 @@ struct ConverterSettings {
     bool appendOutput = false;                // -a: append to the target instead of replacing it
     std::int32_t penColours[16] = {};         // -p: the firmware colour (0-26) of each pen, in pen order
     std::int32_t penCount = 0;                // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::string penListFault;                 // -p: why the list cannot be read, reported by checkSettings
     std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it
     bool zigZag = false;                      // -z: every second line of a block runs right to left
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
     const char* formatText = nullptr;         // -f as given; checked with the other values
+    Compression compression = Compression::none; // -c: ZX0 streams instead of the bytes
+    const char* compressionText = nullptr;       // -c as given; checked with the other values
+    bool amsdosHeader = false;                   // -H: the screen file starts with an AMSDOS header
     const char* listingPath = nullptr; // -l: the manifest (C header or assembler include) of a raw output
     const char* previewPath = nullptr; // -r: a PNG picture of the cut blocks
     bool quiet = false;                // -q: no warnings on standard error
@@ -54,6 +64,9 @@ struct CutRecord {
     bool beyondPicture = false;  // some block takes zero bytes past the picture's own size
     // Where the block's m-th line lies, counted from the block's top line; -1 outside the block.
     std::vector<std::int32_t> lineRows;
+    // -c with -f c, asm or sdas: the blocks' bytes as one ZX0 stream, and its in-place margin.
+    std::vector<unsigned char> stream;
+    std::int32_t streamDelta = 0;
 };
 
 // Everything one run works on. A run, or a test, starts from a zero-filled one.
@@ -63,6 +76,7 @@ struct Converter {
     // The source rows are read here one at a time, then the cut bytes are collected here.
     unsigned char outputBuffer[outputBufferSize] = {};
     std::int32_t outputPosition = 0; // bytes collected so far
+    std::int32_t scriptCommands = 0; // cut command lines of the script read last
     std::int32_t pictureWidth = 0;   // the size of the source picture last read, in pixels
     std::int32_t pictureHeight = 0;
     // -t: each packed byte's mask byte (ones on the transparent pen's pixels) and its data byte (that
@@ -72,30 +86,36 @@ struct Converter {
     // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
     std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
     std::int32_t pictureRows = packedPictureRows;
-    std::vector<CutRecord> cuts;       // the cut commands that copy bytes, in script order
-    std::vector<std::string> warnings; // for standard error, each naming its script line
-    std::string failureDetail;         // why a file could not be opened, for standard error beside the error
+    std::vector<CutRecord> cuts; // the cut commands that copy bytes, in script order
+    // -c with -f bin or scr: the whole output as one ZX0 stream (empty for no bytes), its in-place margin.
+    std::vector<unsigned char> targetStream;
+    std::int32_t targetStreamDelta = 0;
+    std::vector<std::string> warnings; // for standard error, each naming its script line or file
+    // Colours of a picture without a palette already met under -p, and their pens: real pictures hold few
+    // colours, so most pixels are found here. Emptied by every source read.
+    static constexpr std::uint32_t colourCacheSize = 4096;
+    std::uint32_t cachedColour[colourCacheSize] = {};
+    unsigned char cachedPen[colourCacheSize] = {};
+    bool cacheUsed[colourCacheSize] = {};
+    // The source file's buffer: rows are read one at a time, and a large buffer keeps that from costing a
+    // system call every few rows.
+    char sourceBuffer[1 << 16] = {};
 };
 
-// printf for the reasons the operations return; the compiler checks the arguments against the pattern.
-#if defined(__GNUC__)
-#define CONVERTER_PRINTF_LIKE __attribute__((format(printf, 1, 2)))
-#else
-#define CONVERTER_PRINTF_LIKE
-#endif
-std::string formatReason(const char* pattern, ...) CONVERTER_PRINTF_LIKE;
+// How a run ended: empty when it went well; else the line for standard output (reportError adds "!") and,
+// when there is more to say, a line for standard error (why a file cannot be opened, how to give a script).
+struct RunFailure {
+    std::string line;
+    std::string detail;
+};
 
-// Scans the command line (program name first) into settings; false on a usage error.
-bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
+// Scans the command line (program name first) into settings. Returns the usage error ("unknown option -o",
+// "missing the target path"), or empty.
+std::string scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
 
 // Reads a -p list, firmware colours separated by commas, into colours (room for 16) and count. Returns
 // why it is not a list of 1 to 16 colours from 0 to 26, or empty.
 std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count);
-
-// The most pens a picture can have in mode: 16, 4 or 2.
-constexpr std::int32_t pensOfMode(std::int32_t mode) {
-    return mode == 0 ? 16 : mode == 1 ? 4 : 2;
-}
 
 // The reason the settings cannot be used (mode or multiplier out of range), or empty.
 std::string checkSettings(const ConverterSettings& settings);
@@ -121,10 +141,6 @@ unsigned char packGroup(const Converter& converter, std::int32_t mode, const uns
 // Fills maskBytes and dataBytes for the transparent pen of mode (packTable built for mode).
 void buildMaskTables(Converter& converter, std::int32_t mode, std::int32_t transparentPen);
 
-// The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
-// 0, 128 or 255.
-std::uint32_t firmwareColour(std::int32_t number);
-
 // The pen a pixel of colour 0xAARRGGBB becomes under -p: the pen whose firmware colour is nearest by
 // squared RGB distance, the lowest of equally near ones; transparentPen for alpha 0 when -t gives one.
 std::int32_t nearestPen(const ConverterSettings& settings, std::uint32_t colour);
@@ -138,10 +154,6 @@ constexpr long maximumSourceBytes = 64L << 20;
 // pixel becomes its nearest pen. Returns why the source cannot be used (naming settings.sourcePath), or
 // empty.
 std::string readSourcePicture(Converter& converter, const ConverterSettings& settings, std::FILE* source);
-
-// The same with indices as pens, for mode and a source named sourceName.
-std::string readSourcePicture(Converter& converter, std::int32_t mode, std::FILE* source,
-                              const char* sourceName);
 
 // Reads one number of a cut command at cursor and moves the cursor past it and its one separator.
 std::int32_t readScriptNumber(const char*& cursor);
@@ -166,9 +178,11 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
 // first fault, naming its line, or empty.
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script);
 
-// The whole run after a good argument scan: check the settings, pack the source, run the script, write
-// the target. Returns the line to report, or empty when all went well.
-std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
+// The whole run after a good argument scan: check the settings and that no output is one of the inputs or
+// another output, pack the source, run the script, write the target. A script from a terminal that holds
+// no cut command writes nothing (the target path was most likely meant as the script). Returns how it
+// failed, or an empty line when all went well.
+RunFailure runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script);
 
 // The identifier made of the target's base name (letters, digits, underscores), for default names.
 std::string targetBaseName(const char* targetPath);
@@ -180,6 +194,12 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings, co
 
 // The output bytes that an earlier C or assembler fragment in earlierText holds (0 without one).
 std::int32_t earlierOutputBytes(const std::string& earlierText);
+
+// The -p list as "0,26": the firmware colours, pen 0 first.
+std::string penListText(const ConverterSettings& settings);
+
+// The palette an earlier C or assembler fragment in earlierText holds for this target, as "0,26", or empty.
+std::string earlierPaletteList(const ConverterSettings& settings, const std::string& earlierText);
 
 // Whether earlierText already holds the palette arrays of this target.
 bool earlierHasPalette(const ConverterSettings& settings, const std::string& earlierText);
@@ -214,3 +234,16 @@ void firmwareColourRgb(std::int32_t colour, unsigned char* rgb);
 // The preview as a PNG file's bytes, in the -p colours or the default inks.
 std::string encodePreview(const PreviewPicture& preview, const ConverterSettings& settings,
                           std::vector<unsigned char>& png);
+
+// -f scr: puts the packed picture's top-left 80 bytes by 200 lines into outputBuffer in the screen's line
+// order (16384 bytes). Returns why the picture cannot be a screen (larger than the mode's screen, naming
+// the sizes), or empty; a smaller picture adds a warning and leaves pen 0 around it.
+std::string buildLoadingScreen(Converter& converter, const ConverterSettings& settings);
+
+// -c zx0: compresses the output, the whole of it for -f bin and scr (targetStream), each cut's blocks on
+// their own for -f c, asm and sdas (CutRecord::stream). Does nothing without -c.
+void compressOutput(Converter& converter, const ConverterSettings& settings);
+
+// The AMSDOS header (-H) of the target's bytes: why the target's name cannot be one, or empty.
+std::string buildTargetHeader(const Converter& converter, const ConverterSettings& settings,
+                              unsigned char* header);

@@ -76,8 +76,8 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
             std::int32_t first = mul(add(command.blockX, mul(c, width)), settings.MULX);
             long long last = static_cast<long long>(first) + rowBytes - 1;
             if (first < 0 || rowBytes < 0 || last >= packedRowBytes) {
-                return formatReason("block %d of row %d covers bytes %d..%lld of a line, outside 0..%d", c, r,
-                                    first, last, packedRowBytes - 1);
+                return formatText("block %d of row %d covers bytes %d..%lld of a line, outside 0..%d", c, r,
+                                  first, last, packedRowBytes - 1);
             }
             if (last >= converter.pictureBytes) {
                 record.beyondPicture = true;
@@ -88,11 +88,11 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
                        : mul(settings.MULY, add(command.blockY, mul(r, command.blockHeight)));
             for (std::int32_t m = 0; m < lineCount; ++m) {
                 if (line < 0 || line >= packedPictureRows) {
-                    return formatReason("block %d of row %d reaches line %d, outside 0..%d", c, r, line,
-                                        packedPictureRows - 1);
+                    return formatText("block %d of row %d reaches line %d, outside 0..%d", c, r, line,
+                                      packedPictureRows - 1);
                 }
                 if (converter.outputPosition > outputBufferSize - lineBytes) {
-                    return formatReason("the output grows past %d bytes", outputBufferSize);
+                    return formatText("the output grows past %d bytes", outputBufferSize);
                 }
                 if (line >= converter.pictureRows) {
                     record.beyondPicture = true;
@@ -164,10 +164,59 @@ bool hasDoubleSeparator(const char* start, const char* end) {
     return false;
 }
 
+// What explains a line read wrongly when it has two separators in a row between start and end, or "".
+const char* doubleSeparatorNote(const char* start, const char* end) {
+    return hasDoubleSeparator(start, end) ? " (two separators in a row: the second one reads as a digit)"
+                                          : "";
+}
+
+// How a comment line starts when it would be a cut command but for its first character: a space or a
+// tab, a sign, or a letter that looks like a digit (O for 0, I or l for 1), with six numbers after it.
+// Empty for any other line.
+std::string lookAlikeStart(const std::string& line) {
+    if (line.empty()) {
+        return {};
+    }
+    std::string start;
+    std::size_t at = 0;
+    int numbers = 0;
+    if (line[0] == ' ' || line[0] == '\t') {
+        start = line[0] == ' ' ? "a space" : "a tab";
+        at = line.find_first_not_of(" \t");
+    } else if (line[0] == '-' || line[0] == '+') {
+        start = "a sign";
+    } else if (line[0] == 'O' || line[0] == 'o' || line[0] == 'I' || line[0] == 'l') {
+        // A lone letter in place of the first number, not the start of a word.
+        if (line.size() > 1 && std::isalnum(static_cast<unsigned char>(line[1]))) {
+            return {};
+        }
+        start = formatText("the letter %c, not a digit", line[0]);
+        numbers = 1;
+        at = 2;
+    } else {
+        return {};
+    }
+    // The other numbers from here, each with its signs and one separator after it.
+    while (numbers < 6 && at < line.size()) {
+        while (at < line.size() && (line[at] == '-' || line[at] == '+')) {
+            ++at;
+        }
+        if (at >= line.size() || line[at] < '0' || line[at] > '9') {
+            return {};
+        }
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+            ++at;
+        }
+        ++numbers;
+        ++at; // the separator
+    }
+    return numbers == 6 ? start : std::string();
+}
+
 // The six numbers as a warning shows them.
 std::string numbersText(const CutCommand& command) {
-    return formatReason("%d %d %d %d %d %d", command.blockX, command.blockY, command.blockWidth,
-                        command.blockHeight, command.blocksAcross, command.blocksDown);
+    return formatText("%d %d %d %d %d %d", command.blockX, command.blockY, command.blockWidth,
+                      command.blockHeight, command.blocksAcross, command.blocksDown);
 }
 
 } // namespace
@@ -175,16 +224,23 @@ std::string numbersText(const CutCommand& command) {
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
     converter.outputPosition = 0;
     converter.cuts.clear();
-    converter.warnings.clear();
+    converter.scriptCommands = 0;
     std::string line;
     int lineNumber = 1;
     int commands = 0;
     for (; readScriptLine(script, line); ++lineNumber) {
         // Only a line that starts with a digit is a command; all others are comments.
         if (line.empty() || line[0] < '0' || line[0] > '9') {
+            const std::string start = lookAlikeStart(line);
+            if (!start.empty()) {
+                converter.warnings.push_back(formatText(
+                    "script line %d looks like a cut command but is read as a comment: it starts with %s",
+                    lineNumber, start.c_str()));
+            }
             continue;
         }
         ++commands;
+        converter.scriptCommands = commands;
         // The string's terminator and one more zero: a number that starts on the terminator still ends
         // inside the buffer. A number must start before the terminator, past any minus signs.
         std::size_t length = line.size();
@@ -198,7 +254,8 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
                 ++digit;
             }
             if (digit >= end) {
-                return formatReason("script line %d: fewer than six numbers", lineNumber);
+                return formatText("script line %d: fewer than six numbers%s", lineNumber,
+                                  doubleSeparatorNote(line.c_str(), end));
             }
             number = readScriptNumber(cursor);
         }
@@ -210,24 +267,23 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
         }
         std::string fault = runCutCommand(converter, settings, command, record);
         if (!fault.empty()) {
-            return formatReason("script line %d: %s", lineNumber, fault.c_str());
+            return formatText("script line %d: %s%s", lineNumber, fault.c_str(),
+                              doubleSeparatorNote(line.c_str(), std::min(cursor, end)));
         }
         if (record.count == 0) {
             converter.warnings.push_back(
-                formatReason("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
-                             "count is 0 or "
-                             "below%s",
-                             lineNumber, numbersText(command).c_str(),
-                             hasDoubleSeparator(line.c_str(), std::min(cursor, end))
-                                 ? " (two separators in a row: the second one reads as a digit)"
-                                 : ""));
+                formatText("script line %d: cuts nothing, its numbers read as %s: a block width, height or "
+                           "count is 0 or "
+                           "below%s",
+                           lineNumber, numbersText(command).c_str(),
+                           doubleSeparatorNote(line.c_str(), std::min(cursor, end))));
             continue;
         }
         if (record.beyondPicture) {
             converter.warnings.push_back(
-                formatReason("script line %d: blocks reach past the picture (%d bytes by %d lines) and take "
-                             "zero bytes there",
-                             lineNumber, converter.pictureBytes, converter.pictureRows));
+                formatText("script line %d: blocks reach past the picture (%d bytes by %d lines) and take "
+                           "zero bytes there",
+                           lineNumber, converter.pictureBytes, converter.pictureRows));
         }
         converter.cuts.push_back(std::move(record));
     }
@@ -236,9 +292,9 @@ std::string runCutScript(Converter& converter, const ConverterSettings& settings
         return "cannot read the script from standard input";
     }
     if (converter.outputPosition == 0) {
-        converter.warnings.push_back(formatReason("the script cuts no byte (%d line%s, %d cut command%s)",
-                                                  lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
-                                                  commands == 1 ? "" : "s"));
+        converter.warnings.push_back(formatText("the script cuts no byte (%d line%s, %d cut command%s)",
+                                                lineNumber - 1, lineNumber == 2 ? "" : "s", commands,
+                                                commands == 1 ? "" : "s"));
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include "converter.h"
 
 #include <cstdio>
+#include <memory>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -27,7 +28,11 @@ constexpr const char* helpText =
     "  -p F0,F1,.. the pens' firmware colours (0-26), pen 0 first\n"
     "  -t PEN      masked output: each byte follows its mask byte, PEN's pixels are transparent\n"
     "  -z          zig-zag: the 2nd, 4th, ... line of every block runs right to left\n"
-    "  -f FORMAT   bin (raw bytes, the default), c (a C source) or asm (Z80 assembler)\n"
+    "  -f FORMAT   bin (raw bytes, the default), c (a C source), asm (Z80 assembler for pasmo and\n"
+    "              z80asm), sdas (SDCC's assembler) or scr (a loading screen: the picture's top-left\n"
+    "              80 bytes x 200 lines in the order of screen memory at &C000; no script is read)\n"
+    "  -c zx0      compress with ZX0: bin and scr as one stream, c, asm and sdas each array\n"
+    "  -H          with -f scr: an AMSDOS header first, for LOAD\"NAME.SCR\",&C000\n"
     "  -l FILE     a manifest of the target's blocks: a C header (.h) or an assembler include\n"
     "              (.s, .asm, .inc)\n"
     "  -r FILE.png a preview picture of the cut blocks\n"
@@ -50,15 +55,14 @@ int reportError(const char* message) {
     return 1;
 }
 
-// Lives for the whole process: a quarter of a megabyte is too much for the stack.
-Converter converter;
-
 } // namespace
 
 int main(int argc, char** argv) {
     ConverterSettings settings;
-    if (!scanArguments(argc, argv, settings)) {
+    const std::string usageFault = scanArguments(argc, argv, settings);
+    if (!usageFault.empty()) {
         std::puts(usageLine);
+        std::fprintf(stderr, "gfxcut: %s\ngfxcut --help lists every option\n", usageFault.c_str());
         return 1;
     }
     if (settings.showHelp) {
@@ -69,23 +73,25 @@ int main(int argc, char** argv) {
         std::printf("gfxcut %s\n", CPCTILES_VERSION);
         return 0;
     }
-    // A forgotten "<" leaves the program waiting for the keyboard: say so.
-    if (!settings.quiet && isatty(fileno(stdin)) != 0) {
+    // A forgotten "<" leaves the program waiting for the keyboard: say so (a screen reads no script).
+    if (!settings.quiet && settings.format != OutputFormat::scr && isatty(fileno(stdin)) != 0) {
         std::fputs("gfxcut: reading the cut script from the terminal; end it with Ctrl+D (Ctrl+Z, Enter on "
                    "Windows)\n",
                    stderr);
     }
-    std::string failure = runConverter(converter, settings, stdin);
+    // A run's state is a third of a megabyte: too much for the stack.
+    auto converter = std::make_unique<Converter>();
+    const RunFailure failure = runConverter(*converter, settings, stdin);
     if (!settings.quiet) {
-        for (const std::string& warning : converter.warnings) {
+        for (const std::string& warning : converter->warnings) {
             std::fprintf(stderr, "gfxcut: warning: %s\n", warning.c_str());
         }
     }
-    if (!converter.failureDetail.empty()) {
-        std::fprintf(stderr, "gfxcut: %s\n", converter.failureDetail.c_str());
+    if (!failure.detail.empty()) {
+        std::fprintf(stderr, "gfxcut: %s\n", failure.detail.c_str());
     }
-    if (!failure.empty()) {
-        return reportError(failure.c_str());
+    if (!failure.line.empty()) {
+        return reportError(failure.line.c_str());
     }
     return 0;
 }

@@ -1,9 +1,6 @@
 // The preview: the cut blocks drawn back from the output bytes, as the screen shows them, and its PNG.
 #include "converter.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "png_writer.h"
 
 #include <algorithm>
 
@@ -15,26 +12,17 @@ constexpr std::int32_t defaultInks[16] = {1, 24, 20, 6, 26, 0, 2, 8, 10, 12, 14,
 // The gap between blocks, a grey no pen can show.
 constexpr unsigned char gapGrey = 64;
 
-// Preview pixels a screen pixel is wide in each mode; every screen pixel is two preview pixels high.
-constexpr std::int32_t pixelWidth(std::int32_t mode) {
-    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
-}
+// Every screen pixel is pixelWidth preview pixels wide and two high.
 constexpr std::int32_t pixelHeight = 2;
 constexpr long long previewSideLimit = 16384;      // pixels on either side
 constexpr long long previewAreaLimit = 16LL << 20; // pixels in all: 48 MiB of colour
-
-void appendPng(void* context, void* data, int size) {
-    auto* png = static_cast<std::vector<unsigned char>*>(context);
-    auto* bytes = static_cast<unsigned char*>(data);
-    png->insert(png->end(), bytes, bytes + size);
-}
 
 } // namespace
 
 std::string drawPreview(const Converter& converter, const ConverterSettings& settings,
                         PreviewPicture& preview) {
     const std::int32_t mode = settings.mode;
-    const std::int32_t pixelsPerByte = mode == 0 ? 2 : mode == 1 ? 4 : 8;
+    const std::int32_t byteWidth = pixelsPerByte(mode);
     const std::int32_t xScale = pixelWidth(mode);
     const bool masked = settings.transparentPen >= 0;
     // Every byte's pens at once rather than a table search per byte.
@@ -47,13 +35,12 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
     long long height = 1;
     for (const CutRecord& cut : converter.cuts) {
         long long down = cut.count / cut.across;
-        width = std::max(width, 1 + cut.across * (1LL * cut.width * pixelsPerByte * xScale + 1));
+        width = std::max(width, 1 + cut.across * (1LL * cut.width * byteWidth * xScale + 1));
         height += down * (1LL * cut.height * pixelHeight + 1);
     }
     if (width > previewSideLimit || height > previewSideLimit || width * height > previewAreaLimit) {
-        return formatReason(
-            "the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all", width, height,
-            previewSideLimit, previewAreaLimit);
+        return formatText("the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all",
+                          width, height, previewSideLimit, previewAreaLimit);
     }
     preview.width = static_cast<std::int32_t>(width);
     preview.height = static_cast<std::int32_t>(height);
@@ -61,7 +48,7 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
 
     std::int32_t top = 1;
     for (const CutRecord& cut : converter.cuts) {
-        const std::int32_t blockWidth = cut.width * pixelsPerByte * xScale;
+        const std::int32_t blockWidth = cut.width * byteWidth * xScale;
         const std::int32_t blockHeight = cut.height * pixelHeight;
         const std::int32_t lineBytes = masked ? 2 * cut.width : cut.width;
         for (std::int32_t block = 0; block < cut.count; ++block) {
@@ -80,12 +67,12 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
                     const unsigned char* data =
                         masked ? &pensOf[bytes[2 * at + 1]][0] : &pensOf[bytes[at]][0];
                     const unsigned char* mask = masked ? &pensOf[bytes[2 * at]][0] : nullptr;
-                    for (std::int32_t p = 0; p < pixelsPerByte; ++p) {
+                    for (std::int32_t p = 0; p < byteWidth; ++p) {
                         unsigned char pen = data[p];
                         if (mask != nullptr && mask[p] != 0) {
                             pen = static_cast<unsigned char>(settings.transparentPen);
                         }
-                        const std::int32_t x = left + (k * pixelsPerByte + p) * xScale;
+                        const std::int32_t x = left + (k * byteWidth + p) * xScale;
                         for (std::int32_t dy = 0; dy < pixelHeight; ++dy) {
                             unsigned char* line = &preview.pens[static_cast<std::size_t>(
                                 (blockTop + row * pixelHeight + dy) * preview.width + x)];
@@ -101,28 +88,28 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
 }
 
 void firmwareColourRgb(std::int32_t colour, unsigned char* rgb) {
-    static constexpr unsigned char levels[3] = {0, 128, 255};
-    rgb[0] = levels[colour / 3 % 3];
-    rgb[1] = levels[colour / 9];
-    rgb[2] = levels[colour % 3];
+    const std::uint32_t value = firmwareColour(colour);
+    rgb[0] = static_cast<unsigned char>(value >> 16);
+    rgb[1] = static_cast<unsigned char>(value >> 8);
+    rgb[2] = static_cast<unsigned char>(value);
 }
 
 std::string encodePreview(const PreviewPicture& preview, const ConverterSettings& settings,
                           std::vector<unsigned char>& png) {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(preview.width) * preview.height * 3);
-    unsigned char colours[256][3];
+    std::uint32_t colours[256];
+    unsigned char rgb[3];
     for (int pen = 0; pen < 256; ++pen) {
         std::int32_t colour = pen < settings.penCount ? settings.penColours[pen] : defaultInks[pen & 15];
-        firmwareColourRgb(colour, colours[pen]);
+        firmwareColourRgb(colour, rgb);
+        colours[pen] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
     }
-    colours[previewGap][0] = colours[previewGap][1] = colours[previewGap][2] = gapGrey;
-    for (std::size_t i = 0; i < preview.pens.size(); ++i) {
-        std::copy(colours[preview.pens[i]], colours[preview.pens[i]] + 3, &rgb[3 * i]);
-    }
-    png.clear();
-    if (stbi_write_png_to_func(appendPng, &png, preview.width, preview.height, 3, rgb.data(),
-                               preview.width * 3) == 0) {
-        return "cannot encode the preview";
+    colours[previewGap] = gapGrey << 16 | gapGrey << 8 | gapGrey;
+    std::vector<std::uint32_t> pixels(preview.pens.size());
+    std::transform(preview.pens.begin(), preview.pens.end(), pixels.begin(),
+                   [&colours](unsigned char pen) { return colours[pen]; });
+    const std::string reason = encodePng(pixels.data(), preview.width, preview.height, png);
+    if (!reason.empty()) {
+        return "cannot encode the preview: " + reason;
     }
     return {};
 }

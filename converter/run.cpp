@@ -1,46 +1,73 @@
 // gfxcut's command line and the order of a run: settings, source, script, target.
 #include "converter.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-// The number at the start of an option's value as atoi reads it: white space, a sign, decimal digits up to
-// the first other character, 0 without digits. Values past the 32-bit range stop at its ends.
-std::int32_t optionValue(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
-        ++text;
-    }
+// The value of -m, -x or -y: a whole decimal number with an optional sign. Values past the 32-bit range stop
+// at its ends. False for any other text ("0x10", "abc", " 7", "").
+bool optionValue(const char* text, std::int32_t& number) {
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') {
         ++text;
     }
+    if (*text == '\0') {
+        return false;
+    }
     long long value = 0;
-    while (*text >= '0' && *text <= '9') {
-        value = value * 10 + (*text++ - '0');
-        if (value > 2147483648LL) {
-            value = 2147483648LL;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') {
+            return false;
         }
+        value = std::min(value * 10 + (*text - '0'), 2147483648LL);
     }
     value = negative ? -value : value;
-    return static_cast<std::int32_t>(value > 2147483647LL ? 2147483647LL : value);
+    number = static_cast<std::int32_t>(value > 2147483647LL ? 2147483647LL : value);
+    return true;
+}
+
+// What an option's value must be, for the message when it is missing or wrong.
+const char* valueNeeded(const char* option) {
+    switch (option[1]) {
+    case 'm':
+        return "0, 1 or 2";
+    case 'p':
+        return "firmware colours separated by commas";
+    case 't':
+        return "a pen";
+    case 'f':
+        return "bin, c, asm, sdas or scr";
+    case 'c':
+        return "zx0";
+    case 'l':
+        return "a file name";
+    case 'r':
+        return "a PNG file name";
+    default:
+        return "a number";
+    }
 }
 
 } // namespace
-
-std::string formatReason(const char* pattern, ...) {
-    char text[400];
-    va_list values;
-    va_start(values, pattern);
-    std::vsnprintf(text, sizeof text, pattern, values);
-    va_end(values);
-    return text;
-}
 
 std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count) {
     count = 0;
@@ -49,7 +76,7 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
     }
     for (const char* cursor = text;; ++cursor) {
         if (*cursor < '0' || *cursor > '9') {
-            return formatReason(
+            return formatText(
                 "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
         const char* start = cursor;
@@ -61,24 +88,24 @@ std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& c
             while (*cursor >= '0' && *cursor <= '9') {
                 ++cursor;
             }
-            return formatReason("invalid firmware colour %.*s in -p %s (colours are 0 to 26)",
-                                static_cast<int>(cursor - start), start, text);
+            return formatText("invalid firmware colour %.*s in -p %s (colours are 0 to 26)",
+                              static_cast<int>(cursor - start), start, text);
         }
         if (count == 16) {
-            return formatReason("pen list %s names more than 16 pens", text);
+            return formatText("pen list %s names more than 16 pens", text);
         }
         colours[count++] = colour;
         if (*cursor == '\0') {
             return {};
         }
         if (*cursor != ',') {
-            return formatReason(
+            return formatText(
                 "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
         }
     }
 }
 
-bool scanArguments(int argc, const char* const* argv, ConverterSettings& settings) {
+std::string scanArguments(int argc, const char* const* argv, ConverterSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         // The option whose number comes next, if the argument is one.
@@ -102,40 +129,53 @@ bool scanArguments(int argc, const char* const* argv, ConverterSettings& setting
             text = &settings.listingPath;
         } else if (std::strcmp(argument, "-r") == 0) {
             text = &settings.previewPath;
+        } else if (std::strcmp(argument, "-c") == 0) {
+            text = &settings.compressionText;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
-            return true;
+            return {};
         } else if (std::strcmp(argument, "--version") == 0) {
             settings.showVersion = true;
-            return true;
+            return {};
         } else if (std::strcmp(argument, "-a") == 0) {
             settings.appendOutput = true;
         } else if (std::strcmp(argument, "-z") == 0) {
             settings.zigZag = true;
         } else if (std::strcmp(argument, "-q") == 0) {
             settings.quiet = true;
-        } else if (text != nullptr) {
+        } else if (std::strcmp(argument, "-H") == 0) {
+            settings.amsdosHeader = true;
+        } else if (text != nullptr || value != nullptr) {
             if (i + 1 == argc) {
-                return false; // the option has no value
+                return formatText("%s needs %s after it", argument, valueNeeded(argument));
             }
-            // Checked with the other values, once the mode is known.
-            *text = argv[++i];
-        } else if (value != nullptr) {
-            if (i + 1 == argc) {
-                return false; // the option has no value
+            // Texts are checked with the other values, once the mode is known.
+            const char* given = argv[++i];
+            if (text != nullptr) {
+                *text = given;
+            } else if (!optionValue(given, *value)) {
+                return formatText("%s needs %s, not '%s'", argument, valueNeeded(argument), given);
             }
-            *value = optionValue(argv[++i]);
+        } else if (argument[0] == '-' && argument[1] != '\0') {
+            // A lone "-" is a path; anything else with a dash in front is meant as an option.
+            return formatText("unknown option %s", argument);
         } else if (settings.sourcePath == nullptr) {
             settings.sourcePath = argument;
         } else if (settings.targetPath == nullptr) {
             settings.targetPath = argument;
         } else {
-            return false; // a third positional argument
+            return formatText("one path too many: %s", argument);
         }
     }
+    if (settings.sourcePath == nullptr) {
+        return "missing the source and target paths";
+    }
+    if (settings.targetPath == nullptr) {
+        return "missing the target path";
+    }
     if (settings.penList != nullptr) {
-        readPenList(settings.penList, settings.penColours, settings.penCount);
+        settings.penListFault = readPenList(settings.penList, settings.penColours, settings.penCount);
     }
     if (settings.transparentPenText != nullptr) {
         // Decimal digits only; anything else is out of every mode's range and refused by checkSettings.
@@ -151,40 +191,67 @@ bool scanArguments(int argc, const char* const* argv, ConverterSettings& setting
             settings.format = OutputFormat::c;
         } else if (std::strcmp(settings.formatText, "asm") == 0) {
             settings.format = OutputFormat::asm_;
+        } else if (std::strcmp(settings.formatText, "sdas") == 0) {
+            settings.format = OutputFormat::sdas;
+        } else if (std::strcmp(settings.formatText, "scr") == 0) {
+            settings.format = OutputFormat::scr;
         }
     }
-    return settings.targetPath != nullptr;
+    if (settings.compressionText != nullptr && std::strcmp(settings.compressionText, "zx0") == 0) {
+        settings.compression = Compression::zx0;
+    }
+    return {};
 }
 
 std::string checkSettings(const ConverterSettings& settings) {
     if (settings.mode < 0 || settings.mode > 2) {
-        return formatReason("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
+        return formatText("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
     }
     if (settings.MULX < 1) {
-        return formatReason("invalid MULX %d (-x takes 1 or more)", settings.MULX);
+        return formatText("invalid MULX %d (-x takes 1 or more)", settings.MULX);
     }
     if (settings.MULY < 1) {
-        return formatReason("invalid MULY %d (-y takes 1 or more)", settings.MULY);
+        return formatText("invalid MULY %d (-y takes 1 or more)", settings.MULY);
     }
-    if (settings.penList != nullptr) {
-        std::int32_t colours[16];
-        std::int32_t count = 0;
-        std::string failure = readPenList(settings.penList, colours, count);
-        if (!failure.empty()) {
-            return failure;
-        }
-        if (count > pensOfMode(settings.mode)) {
-            return formatReason("pen list %s names %d pens, mode %d has %d", settings.penList, count,
-                                settings.mode, pensOfMode(settings.mode));
-        }
+    if (!settings.penListFault.empty()) {
+        return settings.penListFault;
+    }
+    if (settings.penCount > pensOfMode(settings.mode)) {
+        return formatText("pen list %s names %d pens, mode %d has %d", settings.penList,
+                          static_cast<int>(settings.penCount), static_cast<int>(settings.mode),
+                          static_cast<int>(pensOfMode(settings.mode)));
     }
     if (settings.transparentPenText != nullptr && settings.transparentPen >= pensOfMode(settings.mode)) {
-        return formatReason("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
-                            settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
+        return formatText("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
+                          settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
     }
     if (settings.formatText != nullptr && std::strcmp(settings.formatText, "bin") != 0 &&
         settings.format == OutputFormat::bin) {
-        return formatReason("invalid format %s (-f takes bin, c or asm)", settings.formatText);
+        return formatText("invalid format %s (-f takes bin, c, asm, sdas or scr)", settings.formatText);
+    }
+    if (settings.compressionText != nullptr && settings.compression == Compression::none) {
+        return formatText("invalid compression %s (-c takes zx0)", settings.compressionText);
+    }
+    if (settings.format == OutputFormat::scr) {
+        // A screen is the picture itself: nothing is cut, masked or turned.
+        if (settings.transparentPenText != nullptr || settings.zigZag || settings.previewPath != nullptr) {
+            return formatText("-f scr writes the picture as a screen: -%s does not apply to it",
+                              settings.transparentPenText != nullptr ? "t"
+                              : settings.zigZag                      ? "z"
+                                                                     : "r");
+        }
+    }
+    if (settings.amsdosHeader) {
+        if (settings.format != OutputFormat::scr) {
+            return "-H adds the AMSDOS header of a loading screen: it takes -f scr";
+        }
+        if (settings.compression != Compression::none) {
+            return "-H is not for a compressed screen, which is not loaded where it is shown (leave out -c "
+                   "or -H)";
+        }
+        if (settings.appendOutput) {
+            return "-H starts the file with its header: it cannot append (leave out -a or -H)";
+        }
     }
     if (settings.listingPath != nullptr) {
         std::string extension = std::filesystem::path(settings.listingPath).extension().string();
@@ -192,9 +259,9 @@ std::string checkSettings(const ConverterSettings& settings) {
             character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
         }
         if (extension != ".h" && extension != ".s" && extension != ".asm" && extension != ".inc") {
-            return formatReason("listing %s has none of the extensions .h, .s, .asm, .inc (-l writes a C "
-                                "header or an assembler include)",
-                                settings.listingPath);
+            return formatText("listing %s has none of the extensions .h, .s, .asm, .inc (-l writes a C "
+                              "header or an assembler include)",
+                              settings.listingPath);
         }
     }
     return {};
@@ -283,13 +350,100 @@ std::string fileText(const char* path) {
     return text;
 }
 
+// Whether two paths name the same file: the files themselves compared (device and inode, or the volume and
+// file index on Windows), so that links and "./" spellings count; two paths of which neither exists yet
+// are compared as whole absolute paths.
+bool sameFile(const char* first, const char* second) {
+    std::error_code code;
+    if (std::filesystem::equivalent(first, second, code)) {
+        return true;
+    }
+    if (std::filesystem::exists(first, code) || std::filesystem::exists(second, code)) {
+        return false;
+    }
+    const auto whole = [](const char* path) {
+        std::error_code ignored;
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+    };
+    return whole(first) == whole(second);
+}
+
+// Whether the script is the file at path: standard input redirected from it.
+bool scriptIsFile(std::FILE* script, const char* path) {
+#if defined(_WIN32)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(script)));
+    BY_HANDLE_FILE_INFORMATION scriptInfo;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &scriptInfo)) {
+        return false;
+    }
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION fileInfo;
+    const bool known = GetFileInformationByHandle(file, &fileInfo) != 0;
+    CloseHandle(file);
+    return known && fileInfo.dwVolumeSerialNumber == scriptInfo.dwVolumeSerialNumber &&
+           fileInfo.nFileIndexHigh == scriptInfo.nFileIndexHigh &&
+           fileInfo.nFileIndexLow == scriptInfo.nFileIndexLow;
+#else
+    struct stat scriptInfo {};
+    struct stat fileInfo {};
+    return fstat(fileno(script), &scriptInfo) == 0 && S_ISREG(scriptInfo.st_mode) &&
+           stat(path, &fileInfo) == 0 && fileInfo.st_dev == scriptInfo.st_dev &&
+           fileInfo.st_ino == scriptInfo.st_ino;
+#endif
+}
+
+bool fromTerminal(std::FILE* script) {
+#if defined(_WIN32)
+    return _isatty(_fileno(script)) != 0;
+#else
+    return isatty(fileno(script)) != 0;
+#endif
+}
+
+// The line that refuses to write the file at path over one of the run's inputs or other outputs, or empty.
+std::string overwriteFault(const ConverterSettings& settings, std::FILE* script) {
+    struct Output {
+        const char* path;
+        const char* what;
+    };
+    const Output outputs[] = {{settings.targetPath, "target"},
+                              {settings.listingPath, "listing"},
+                              {settings.previewPath, "preview"}};
+    for (std::size_t k = 0; k < std::size(outputs); ++k) {
+        const Output& output = outputs[k];
+        if (output.path == nullptr) {
+            continue;
+        }
+        if (sameFile(output.path, settings.sourcePath)) {
+            return formatText("%s %s is the source picture: not written over", output.what, output.path);
+        }
+        if (scriptIsFile(script, output.path)) {
+            return formatText("%s %s is the script: not written over", output.what, output.path);
+        }
+        for (std::size_t j = 0; j < k; ++j) {
+            if (outputs[j].path != nullptr && sameFile(output.path, outputs[j].path)) {
+                return formatText("%s %s is the %s: not written over", output.what, output.path,
+                                  outputs[j].what);
+            }
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-std::string runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
-    converter.failureDetail.clear();
+RunFailure runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
+    converter.warnings.clear();
+    converter.cuts.clear();
+    converter.outputPosition = 0;
     std::string failure = checkSettings(settings);
     if (!failure.empty()) {
-        return failure;
+        return {failure, {}};
     }
     buildPackTable(converter, settings.mode);
     if (settings.transparentPen >= 0) {
@@ -302,51 +456,84 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
                             ? nullptr
                             : std::fopen(settings.sourcePath, "rb");
     if (source == nullptr) {
-        converter.failureDetail = formatReason("cannot open source %s: %s", settings.sourcePath,
-                                               openFailure(settings.sourcePath, errno).c_str());
-        return "cannot open source";
+        return {"cannot open source", formatText("cannot open source %s: %s", settings.sourcePath,
+                                                 openFailure(settings.sourcePath, errno).c_str())};
     }
-    // Rows are read one at a time: a large buffer keeps that from costing a system call every few rows.
-    static char sourceBuffer[1 << 16];
-    std::setvbuf(source, sourceBuffer, _IOFBF, sizeof sourceBuffer);
+    failure = overwriteFault(settings, script);
+    if (!failure.empty()) {
+        std::fclose(source);
+        return {failure, {}};
+    }
+    std::setvbuf(source, converter.sourceBuffer, _IOFBF, sizeof converter.sourceBuffer);
     failure = readSourcePicture(converter, settings, source);
     std::fclose(source);
     if (!failure.empty()) {
-        return failure;
+        return {failure, {}};
+    }
+    // A loading screen is the picture itself, complete before the target is opened; no script is read.
+    const bool screen = settings.format == OutputFormat::scr;
+    const bool binary = settings.format == OutputFormat::bin || screen;
+    if (screen) {
+        failure = buildLoadingScreen(converter, settings);
+        if (!failure.empty()) {
+            return {failure, {}};
+        }
+    }
+    unsigned char header[amsdosHeaderBytes];
+    if (settings.amsdosHeader) {
+        failure = buildTargetHeader(converter, settings, header);
+        if (!failure.empty()) {
+            return {failure, {}};
+        }
     }
 
     // Open the target before the script is read, but do not empty it yet: a fault in the script must
     // leave an existing target as it was.
     OutputFile target;
     if (!openOutput(target, settings.targetPath)) {
-        converter.failureDetail = formatReason("cannot create target %s: %s", settings.targetPath,
-                                               openFailure(settings.targetPath, errno).c_str());
-        return "cannot create target";
+        return {"cannot create target", formatText("cannot create target %s: %s", settings.targetPath,
+                                                   openFailure(settings.targetPath, errno).c_str())};
     }
     OutputFile listing;
     OutputFile preview;
-    auto abandon = [&](const std::string& reason) {
+    auto abandon = [&](const std::string& line, const std::string& detail = {}) {
         abandonOutput(target);
         abandonOutput(listing);
         abandonOutput(preview);
-        return reason;
+        return RunFailure{line, detail};
     };
     // Before anything is read from the target's end: what it holds now, for -a.
     std::int32_t earlierBytes = 0;
     std::string earlierText;
     if (settings.appendOutput && target.existed) {
-        if (settings.format == OutputFormat::bin) {
+        if (binary) {
             auto size = std::filesystem::file_size(settings.targetPath, ignored);
             earlierBytes =
                 ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
         } else {
             earlierText = fileText(settings.targetPath);
             earlierBytes = earlierOutputBytes(earlierText);
+            // The palette is written once, by the first run: a later list must be the same.
+            const std::string earlierList = earlierPaletteList(settings, earlierText);
+            if (settings.penCount > 0 && !earlierList.empty() && earlierList != penListText(settings)) {
+                return abandon(formatText("pen list %s differs from %s, the palette target %s already holds",
+                                          penListText(settings).c_str(), earlierList.c_str(),
+                                          settings.targetPath));
+            }
         }
     }
-    failure = runCutScript(converter, settings, script);
+    failure = screen ? std::string() : runCutScript(converter, settings, script);
     if (!failure.empty()) {
         return abandon(failure);
+    }
+    // A script typed at the terminal with no command in it: most likely the "<" before the script was
+    // forgotten and the target names the script. Keep it.
+    if (!screen && converter.scriptCommands == 0 && fromTerminal(script)) {
+        return abandon(
+            formatText("no cut command came from the terminal: %s is left as it was", settings.targetPath),
+            formatText("give the script on standard input: gfxcut [options] %s %s < script.cut, or through a "
+                       "pipe",
+                       settings.sourcePath, settings.targetPath));
     }
     if (settings.format != OutputFormat::bin || settings.listingPath != nullptr) {
         failure = nameCuts(converter, settings, earlierText);
@@ -354,9 +541,14 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
             return abandon(failure);
         }
     }
+    compressOutput(converter, settings);
+    // A compressed binary target's offsets count in its own run's stream, which is decompressed alone.
+    if (binary && settings.compression != Compression::none) {
+        earlierBytes = 0;
+    }
     const bool palette = settings.penCount > 0;
     std::string sourceText;
-    if (settings.format != OutputFormat::bin) {
+    if (!binary) {
         sourceText.reserve(static_cast<std::size_t>(converter.outputPosition) * 6 + 4096);
         writeSource(converter, settings, earlierBytes, palette && !earlierHasPalette(settings, earlierText),
                     sourceText);
@@ -366,10 +558,8 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
         writeManifest(converter, settings, earlierBytes, palette, listingText);
         if (!openOutput(listing, settings.listingPath)) {
             std::string detail = openFailure(settings.listingPath, errno);
-            abandon({});
-            converter.failureDetail =
-                formatReason("cannot create listing %s: %s", settings.listingPath, detail.c_str());
-            return formatReason("cannot create listing %s", settings.listingPath);
+            return abandon(formatText("cannot create listing %s", settings.listingPath),
+                           formatText("cannot create listing %s: %s", settings.listingPath, detail.c_str()));
         }
     }
     std::vector<unsigned char> png;
@@ -384,29 +574,37 @@ std::string runConverter(Converter& converter, const ConverterSettings& settings
         }
         if (!openOutput(preview, settings.previewPath)) {
             std::string detail = openFailure(settings.previewPath, errno);
-            abandon({});
-            converter.failureDetail =
-                formatReason("cannot create preview %s: %s", settings.previewPath, detail.c_str());
-            return formatReason("cannot create preview %s", settings.previewPath);
+            return abandon(formatText("cannot create preview %s", settings.previewPath),
+                           formatText("cannot create preview %s: %s", settings.previewPath, detail.c_str()));
         }
     }
 
-    const char* fault =
-        settings.format == OutputFormat::bin
-            ? writeOutput(target, converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition),
-                          settings.appendOutput)
-            : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
+    std::vector<unsigned char> headed; // -H: the header, then the screen
+    const void* bytes = sourceText.data();
+    std::size_t size = sourceText.size();
+    if (binary && settings.compression != Compression::none) {
+        bytes = converter.targetStream.data();
+        size = converter.targetStream.size();
+    } else if (settings.amsdosHeader) {
+        headed.assign(header, header + amsdosHeaderBytes);
+        headed.insert(headed.end(), converter.outputBuffer,
+                      converter.outputBuffer + converter.outputPosition);
+        bytes = headed.data();
+        size = headed.size();
+    } else if (binary) {
+        bytes = converter.outputBuffer;
+        size = static_cast<std::size_t>(converter.outputPosition);
+    }
+    const char* fault = writeOutput(target, bytes, size, settings.appendOutput);
     if (fault != nullptr) {
-        abandon({});
-        return formatReason("cannot %s target", fault);
+        return abandon(formatText("cannot %s target", fault));
     }
     if (listing.file != nullptr &&
         (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
-        abandon({});
-        return formatReason("cannot %s listing %s", fault, settings.listingPath);
+        return abandon(formatText("cannot %s listing %s", fault, settings.listingPath));
     }
     if (preview.file != nullptr && (fault = writeOutput(preview, png.data(), png.size(), false))) {
-        return formatReason("cannot %s preview %s", fault, settings.previewPath);
+        return {formatText("cannot %s preview %s", fault, settings.previewPath), {}};
     }
     return {};
 }

@@ -1,5 +1,7 @@
-// The target as C or Z80 assembler source, the manifest of a raw target, and the names they use.
+// The target as C or Z80 assembler source (pasmo's and SDCC's), the manifest of a raw target or a screen,
+// and the names they use.
 #include "converter.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +42,8 @@ constexpr const char* asmWords[] = {
 
 // The constants written for each named array, after its name.
 constexpr const char* constantSuffixes[] = {"_WIDTH", "_HEIGHT", "_BYTES", "_COUNT", "_OFFSET"};
+// And under -c, for its stream.
+constexpr const char* streamSuffixes[] = {"_ZX0_BYTES", "_ZX0_DELTA"};
 
 // The line that closes every C or assembler fragment; an appended fragment's offsets go on after it.
 constexpr const char* endMarker = "end of gfxcut output, bytes so far: ";
@@ -75,7 +79,8 @@ bool listingIsAssembler(const char* path) {
     return extension == ".s" || extension == ".asm" || extension == ".inc";
 }
 
-// The names an earlier C or assembler fragment defines: "#define X", "const unsigned char X", "X:".
+// The names an earlier C or assembler fragment defines: "#define X", "const unsigned char X", "X:", and
+// SDCC's "_X::" and "X = 4".
 std::set<std::string> earlierNames(const std::string& text) {
     std::set<std::string> names;
     std::size_t start = 0;
@@ -96,7 +101,12 @@ std::set<std::string> earlierNames(const std::string& text) {
                    (std::isalnum(static_cast<unsigned char>(line[stop])) || line[stop] == '_')) {
                 ++stop;
             }
-            if (stop > length && (length > 0 || (stop < line.size() && line[stop] == ':'))) {
+            if (stop > length && length == 0 && line.compare(stop, 2, "::") == 0 && line[0] == '_') {
+                names.insert(line.substr(1, stop - 1)); // SDCC's label of the array that C calls X
+                break;
+            }
+            if (stop > length && (length > 0 || (stop < line.size() && line[stop] == ':') ||
+                                  line.compare(stop, 3, " = ") == 0)) {
                 names.insert(line.substr(length, stop - length));
                 break;
             }
@@ -105,94 +115,232 @@ std::set<std::string> earlierNames(const std::string& text) {
     return names;
 }
 
-// Appends the bytes as lines of at most 16 numbers: "0x12," in C, "012h" after "db " in assembler. Each line
-// is made in a local buffer and appended once: the C output of 64 KiB is some 400 KB of text.
-void appendBytes(std::string& text, const unsigned char* bytes, std::int32_t count, bool assembler,
-                 const char* indent = "        ") {
+// The language of one generated text. Each line shape below writes itself in every language.
+enum class SourceSyntax { c, asm_, sdas };
+
+// The languages are chosen here and nowhere else: the target's by -f, the manifest's by its extension.
+SourceSyntax targetSyntax(const ConverterSettings& settings) {
+    return settings.format == OutputFormat::asm_   ? SourceSyntax::asm_
+           : settings.format == OutputFormat::sdas ? SourceSyntax::sdas
+                                                   : SourceSyntax::c;
+}
+SourceSyntax listingSyntax(const ConverterSettings& settings) {
+    return listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
+}
+
+// The output line shapes, one function each; every one appends whole lines to text.
+
+void commentLine(std::string& text, SourceSyntax syntax, const std::string& body) {
+    if (syntax != SourceSyntax::c) {
+        text += "; " + body + "\n";
+    } else {
+        text += "/* " + body + " */\n";
+    }
+}
+
+void constantLine(std::string& text, SourceSyntax syntax, const std::string& name, std::int32_t value,
+                  const char* comment) {
+    if (syntax == SourceSyntax::asm_) {
+        appendText(text, "%s: equ %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
+    } else if (syntax == SourceSyntax::sdas) {
+        appendText(text, "%s = %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
+    } else {
+        appendText(text, "#define %s %d /* %s */\n", name.c_str(), static_cast<int>(value), comment);
+    }
+}
+
+// The first line of an array: its label, or its C definition up to the opening brace.
+void arrayStartLine(std::string& text, SourceSyntax syntax, const std::string& name,
+                    const std::string& dimensions) {
+    if (syntax == SourceSyntax::asm_) {
+        text += name + ":\n";
+    } else if (syntax == SourceSyntax::sdas) {
+        text += "_" + name + "::\n"; // global, under the name C gives it
+    } else {
+        text += "const unsigned char " + name + dimensions + " = {\n";
+    }
+}
+
+// The close of an array and the blank line after it.
+void arrayEndLines(std::string& text, SourceSyntax syntax) {
+    text += syntax == SourceSyntax::c ? "};\n\n" : "\n";
+}
+
+// The braces around one block of a C array; assembler has none.
+void blockStartLine(std::string& text, SourceSyntax syntax) {
+    if (syntax == SourceSyntax::c) {
+        text += "    {\n";
+    }
+}
+void blockEndLine(std::string& text, SourceSyntax syntax) {
+    if (syntax == SourceSyntax::c) {
+        text += "    },\n";
+    }
+}
+
+// The bytes as lines of at most 16 numbers: "0x12," in C after indent, "012h" after "    db " in
+// assembler, "0x12" after "    .db " in SDCC's. C keeps the last comma (an initialiser may end with one),
+// assembler does not.
+void byteLines(std::string& text, SourceSyntax syntax, const unsigned char* bytes, std::int32_t count,
+               const char* indent = "        ") {
     static const char digits[] = "0123456789ABCDEF";
-    const std::size_t indentLength = std::strlen(indent);
-    char line[16 * 6 + 16];
+    const bool assembler = syntax == SourceSyntax::asm_;
+    const bool sdas = syntax == SourceSyntax::sdas;
     for (std::int32_t first = 0; first < count; first += 16) {
         const std::int32_t last = std::min(count, first + 16);
-        char* at = line;
-        if (assembler) {
-            std::memcpy(at, "    db ", 7);
-            at += 7;
-        } else {
-            std::memcpy(at, indent, indentLength);
-            at += indentLength;
-        }
+        text += assembler ? "    db " : sdas ? "    .db " : indent;
         for (std::int32_t i = first; i < last; ++i) {
             const unsigned char byte = bytes[i];
             if (assembler) {
-                at[0] = '0';
-                at[1] = digits[byte >> 4];
-                at[2] = digits[byte & 15];
-                at[3] = 'h';
-                at[4] = ',';
-                at[5] = ' ';
+                text += '0';
+                text += digits[byte >> 4];
+                text += digits[byte & 15];
+                text += i + 1 < last ? "h, " : "h";
             } else {
-                at[0] = '0';
-                at[1] = 'x';
-                at[2] = digits[byte >> 4];
-                at[3] = digits[byte & 15];
-                at[4] = ',';
-                at[5] = ' ';
+                text += "0x";
+                text += digits[byte >> 4];
+                text += digits[byte & 15];
+                text += i + 1 < last ? ", " : sdas ? "" : ",";
             }
-            at += 6;
         }
-        // C keeps the last comma (an initialiser may end with one), assembler does not; no space at the end.
-        at -= assembler ? 2 : 1;
-        *at++ = '\n';
-        text.append(line, static_cast<std::size_t>(at - line));
+        text += '\n';
     }
 }
 
-// The gate array's colour number of each firmware colour.
-constexpr unsigned char hardwareColours[27] = {0x54, 0x44, 0x55, 0x5C, 0x58, 0x5D, 0x4C, 0x45, 0x4D,
-                                               0x56, 0x46, 0x57, 0x5E, 0x40, 0x5F, 0x4E, 0x47, 0x4F,
-                                               0x52, 0x42, 0x53, 0x5A, 0x59, 0x5B, 0x4A, 0x43, 0x4B};
+// A header's declaration of an array the C target defines.
+void externLine(std::string& text, const std::string& name, const std::string& dimensions) {
+    text += "extern const unsigned char " + name + dimensions + ";\n";
+}
 
-void appendConstant(std::string& text, const std::string& name, std::int32_t value, const char* comment,
-                    bool assembler) {
-    if (assembler) {
-        text += formatReason("%s: equ %d ; %s\n", name.c_str(), value, comment);
-    } else {
-        text += formatReason("#define %s %d /* %s */\n", name.c_str(), value, comment);
+// A header's macro holding a list of bytes, for an initialiser: "#define NAME 0x00, 0x1A /* comment */".
+void byteListMacroLine(std::string& text, const std::string& name, const unsigned char* bytes,
+                       std::int32_t count, const char* comment) {
+    text += "#define " + name;
+    for (std::int32_t i = 0; i < count; ++i) {
+        appendText(text, i == 0 ? " 0x%02X" : ", 0x%02X", static_cast<unsigned>(bytes[i]));
+    }
+    appendText(text, " /* %s */\n", comment);
+}
+
+// The include guard around a header: its opening two lines and its last.
+void guardStartLines(std::string& text, const std::string& guard) {
+    text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+}
+void guardEndLine(std::string& text, const std::string& guard) {
+    text += "#endif /* " + guard + " */\n";
+}
+
+// The five constants of a cut.
+void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, std::int32_t firstOffset) {
+    constantLine(text, syntax, cut.name + "_WIDTH", cut.width, "screen bytes a line of a block");
+    constantLine(text, syntax, cut.name + "_HEIGHT", cut.height, "lines a block");
+    constantLine(text, syntax, cut.name + "_BYTES", cut.blockBytes, "bytes a block");
+    constantLine(text, syntax, cut.name + "_COUNT", cut.count, "blocks");
+    constantLine(text, syntax, cut.name + "_OFFSET", firstOffset + cut.offset,
+                 "of the first block in the output");
+    if (!cut.stream.empty()) {
+        constantLine(text, syntax, cut.name + "_ZX0_BYTES", static_cast<std::int32_t>(cut.stream.size()),
+                     "bytes of the blocks' ZX0 stream");
+        constantLine(text, syntax, cut.name + "_ZX0_DELTA", cut.streamDelta,
+                     "the stream's end lies this far past the output's to decompress in place");
     }
 }
 
-void appendConstants(std::string& text, const CutRecord& cut, std::int32_t firstOffset, bool assembler) {
-    appendConstant(text, cut.name + "_WIDTH", cut.width, "screen bytes a line of a block", assembler);
-    appendConstant(text, cut.name + "_HEIGHT", cut.height, "lines a block", assembler);
-    appendConstant(text, cut.name + "_BYTES", cut.blockBytes, "bytes a block", assembler);
-    appendConstant(text, cut.name + "_COUNT", cut.count, "blocks", assembler);
-    appendConstant(text, cut.name + "_OFFSET", firstOffset + cut.offset, "of the first block in the output",
-                   assembler);
+// A cut's array dimensions in C, by its constants: its blocks, or its compressed stream.
+std::string cutDimensions(const CutRecord& cut) {
+    if (!cut.stream.empty()) {
+        return "[" + cut.name + "_ZX0_BYTES]";
+    }
+    return "[" + cut.name + "_COUNT][" + cut.name + "_BYTES]";
 }
 
-// The palette arrays: firmware colours (the INK numbers) and gate array numbers, pen 0 first.
-void appendPalette(std::string& text, const ConverterSettings& settings, const std::string& base,
-                   bool assembler) {
-    unsigned char firmware[16];
-    unsigned char hardware[16];
+// The palette as two rows of bytes: firmware colours (the INK numbers) and gate array numbers, pen 0 first.
+struct PaletteBytes {
+    unsigned char firmware[16] = {};
+    unsigned char hardware[16] = {};
+};
+
+PaletteBytes paletteBytes(const ConverterSettings& settings) {
+    PaletteBytes palette;
     for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
-        firmware[pen] = static_cast<unsigned char>(settings.penColours[pen]);
-        hardware[pen] = hardwareColours[settings.penColours[pen]];
+        palette.firmware[pen] = static_cast<unsigned char>(settings.penColours[pen]);
+        palette.hardware[pen] = hardwareColours[settings.penColours[pen]];
     }
-    const char* comments[] = {"the pens' firmware colours, pen 0 first", "the pens' gate array colours"};
-    const char* suffixes[] = {"_firmware", "_hardware"};
-    const unsigned char* values[] = {firmware, hardware};
-    for (int k = 0; k < 2; ++k) {
-        if (assembler) {
-            text += formatReason("; %s\n%s%s:\n", comments[k], base.c_str(), suffixes[k]);
-        } else {
-            text += formatReason("/* %s */\nconst unsigned char %s%s[%d] = {\n", comments[k], base.c_str(),
-                                 suffixes[k], settings.penCount);
-        }
-        appendBytes(text, values[k], settings.penCount, assembler, "    ");
-        text += assembler ? "\n" : "};\n\n";
+    return palette;
+}
+
+// A palette array's dimension in C: its pen count.
+std::string penDimensions(const ConverterSettings& settings) {
+    return formatText("[%d]", static_cast<int>(settings.penCount));
+}
+
+constexpr const char* firmwareComment = "the pens' firmware colours, pen 0 first";
+constexpr const char* hardwareComment = "the pens' gate array colours";
+
+// The palette arrays of a target, named after its base name.
+void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettings& settings,
+                   const std::string& base) {
+    const PaletteBytes palette = paletteBytes(settings);
+    const std::string dimensions = penDimensions(settings);
+    commentLine(text, syntax, firmwareComment);
+    arrayStartLine(text, syntax, base + "_firmware", dimensions);
+    byteLines(text, syntax, palette.firmware, settings.penCount, "    ");
+    arrayEndLines(text, syntax);
+    commentLine(text, syntax, hardwareComment);
+    arrayStartLine(text, syntax, base + "_hardware", dimensions);
+    byteLines(text, syntax, palette.hardware, settings.penCount, "    ");
+    arrayEndLines(text, syntax);
+}
+
+// The constants of the target as a whole, named after its base name: a screen's size, and the size of
+// the uncompressed output and its stream under -c (for -f bin and scr). Nothing for other targets.
+void targetConstants(std::string& text, SourceSyntax syntax, const Converter& converter,
+                     const ConverterSettings& settings) {
+    const bool screen = settings.format == OutputFormat::scr;
+    const bool compressed = settings.compression != Compression::none;
+    if (!screen && (settings.format != OutputFormat::bin || !compressed)) {
+        return;
     }
+    const std::string base = targetBaseName(settings.targetPath);
+    if (screen) {
+        constantLine(text, syntax, base + "_WIDTH", screenLineBytes, "screen bytes a line");
+        constantLine(text, syntax, base + "_HEIGHT", screenLines, "lines");
+    }
+    constantLine(text, syntax, base + "_BYTES", converter.outputPosition,
+                 screen ? "bytes of the screen, from &C000" : "bytes of the output, uncompressed");
+    if (compressed) {
+        constantLine(text, syntax, base + "_ZX0_BYTES",
+                     static_cast<std::int32_t>(converter.targetStream.size()), "bytes of its ZX0 stream");
+        constantLine(text, syntax, base + "_ZX0_DELTA", converter.targetStreamDelta,
+                     "the stream's end lies this far past the output's to decompress in place");
+    }
+    text += '\n';
+}
+
+// The head of an SDCC assembler fragment: its module, every array made global, the code area.
+void sdasPreamble(std::string& text, const Converter& converter, const ConverterSettings& settings,
+                  bool withPalette) {
+    text += "        .module " + targetBaseName(settings.targetPath) + "\n";
+    for (const CutRecord& cut : converter.cuts) {
+        text += "        .globl _" + cut.name + "\n";
+    }
+    if (withPalette) {
+        const std::string base = targetBaseName(settings.targetPath);
+        text += "        .globl _" + base + "_firmware\n";
+        text += "        .globl _" + base + "_hardware\n";
+    }
+    text += "        .area _CODE\n\n";
+}
+
+// The identifier of a header's include guard: GFXCUT_ and the header's file name, upper case.
+std::string guardName(const char* path) {
+    std::string guard = "GFXCUT_" + std::filesystem::path(path).filename().string();
+    for (char& character : guard) {
+        character = std::isalnum(static_cast<unsigned char>(character))
+                        ? static_cast<char>(std::toupper(static_cast<unsigned char>(character)))
+                        : '_';
+    }
+    return guard;
 }
 
 } // namespace
@@ -223,9 +371,57 @@ bool earlierHasPalette(const ConverterSettings& settings, const std::string& ear
     return earlierNames(earlierText).count(targetBaseName(settings.targetPath) + "_firmware") > 0;
 }
 
+std::string penListText(const ConverterSettings& settings) {
+    std::string list;
+    for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
+        appendText(list, pen == 0 ? "%d" : ",%d", static_cast<int>(settings.penColours[pen]));
+    }
+    return list;
+}
+
+std::string earlierPaletteList(const ConverterSettings& settings, const std::string& earlierText) {
+    const std::string name = targetBaseName(settings.targetPath) + "_firmware";
+    // The array's first line: "const unsigned char NAME[" in C, "NAME:" in assembler, "_NAME::" in SDCC's.
+    std::size_t line = std::string::npos;
+    for (const std::string& start : {"const unsigned char " + name + "[", name + ":", "_" + name + "::"}) {
+        if (earlierText.compare(0, start.size(), start) == 0) {
+            line = 0;
+        } else if (std::size_t at = earlierText.find("\n" + start); at != std::string::npos) {
+            line = at + 1;
+        }
+        if (line != std::string::npos) {
+            break;
+        }
+    }
+    // The numbers on the lines after it, up to a line without one: "0x1A," in C, "01Ah" in assembler.
+    std::string list;
+    while (line != std::string::npos && (line = earlierText.find('\n', line)) != std::string::npos) {
+        ++line;
+        const std::size_t end = std::min(earlierText.find('\n', line), earlierText.size());
+        bool any = false;
+        for (std::size_t k = line; k + 3 < end + 1; ++k) {
+            if (earlierText[k - 1] != ' ') {
+                continue;
+            }
+            const bool c = earlierText.compare(k, 2, "0x") == 0;
+            const bool assembler = earlierText[k] == '0' && k + 3 < end && earlierText[k + 3] == 'h';
+            if (c || assembler) {
+                const std::string digits = earlierText.substr(c ? k + 2 : k + 1, 2);
+                appendText(list, list.empty() ? "%ld" : ",%ld", std::strtol(digits.c_str(), nullptr, 16));
+                any = true;
+            }
+        }
+        if (!any) {
+            break;
+        }
+    }
+    return list;
+}
+
 std::string nameCuts(Converter& converter, const ConverterSettings& settings,
                      const std::string& earlierText) {
-    const bool cWords = settings.format == OutputFormat::c ||
+    // SDCC's assembler output names its arrays for C.
+    const bool cWords = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas ||
                         (settings.listingPath != nullptr && !listingIsAssembler(settings.listingPath));
     const bool asmNames = settings.format == OutputFormat::asm_ ||
                           (settings.listingPath != nullptr && listingIsAssembler(settings.listingPath));
@@ -241,6 +437,13 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         used.insert(key(base + "_firmware"));
         used.insert(key(base + "_hardware"));
     }
+    const bool compressed = settings.compression != Compression::none;
+    if (settings.listingPath != nullptr && settings.format == OutputFormat::bin && compressed) {
+        // The manifest's constants of the whole stream (targetConstants).
+        for (const char* suffix : {"_BYTES", "_ZX0_BYTES", "_ZX0_DELTA"}) {
+            used.insert(key(base + suffix));
+        }
+    }
     for (CutRecord& cut : converter.cuts) {
         if (cut.name.empty()) {
             // The target's base name and the line; a suffix when an appended fragment took it already.
@@ -250,19 +453,24 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
             }
             cut.name = name;
         } else if (!isIdentifier(cut.name)) {
-            return formatReason("script line %d: name \"%s\" is not a C identifier", cut.line,
-                                cut.name.c_str());
+            return formatText("script line %d: name \"%s\" is not a C identifier", cut.line,
+                              cut.name.c_str());
         } else if (isReserved(cut.name, cWords, asmNames)) {
-            return formatReason("script line %d: name \"%s\" is a reserved word", cut.line, cut.name.c_str());
+            return formatText("script line %d: name \"%s\" is a reserved word", cut.line, cut.name.c_str());
         }
         std::vector<std::string> names{cut.name};
         for (const char* suffix : constantSuffixes) {
             names.push_back(cut.name + suffix);
         }
+        if (compressed && settings.format != OutputFormat::bin) {
+            for (const char* suffix : streamSuffixes) {
+                names.push_back(cut.name + suffix);
+            }
+        }
         for (const std::string& name : names) {
             if (!used.insert(key(name)).second) {
-                return formatReason("script line %d: name %s is defined twice%s", cut.line, name.c_str(),
-                                    taken.count(name) > 0 ? " (the target already defines it)" : "");
+                return formatText("script line %d: name %s is defined twice%s", cut.line, name.c_str(),
+                                  taken.count(name) > 0 ? " (the target already defines it)" : "");
             }
         }
     }
@@ -271,49 +479,90 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
 
 void writeSource(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
                  bool withPalette, std::string& text) {
-    const bool assembler = settings.format == OutputFormat::asm_;
-    const char* open = assembler ? "; " : "/* ";
-    const char* close = assembler ? "\n" : " */\n";
-    text +=
-        formatReason("%sgfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s", open,
-                     std::filesystem::path(settings.sourcePath).filename().string().c_str(), settings.mode,
-                     settings.MULX, settings.MULY, settings.transparentPen >= 0 ? ", masked" : "",
-                     settings.zigZag ? ", zig-zag" : "", close);
+    const SourceSyntax syntax = targetSyntax(settings);
+    commentLine(text, syntax,
+                formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s",
+                           std::filesystem::path(settings.sourcePath).filename().string().c_str(),
+                           static_cast<int>(settings.mode), static_cast<int>(settings.MULX),
+                           static_cast<int>(settings.MULY), settings.transparentPen >= 0 ? ", masked" : "",
+                           settings.zigZag ? ", zig-zag" : "",
+                           settings.compression == Compression::zx0 ? ", each array a ZX0 stream" : ""));
     text += '\n';
+    if (syntax == SourceSyntax::sdas) {
+        sdasPreamble(text, converter, settings, withPalette);
+    }
     for (const CutRecord& cut : converter.cuts) {
-        appendConstants(text, cut, firstOffset, assembler);
-        if (assembler) {
-            text += cut.name + ":\n";
-        } else {
-            text += formatReason("const unsigned char %s[%s_COUNT][%s_BYTES] = {\n", cut.name.c_str(),
-                                 cut.name.c_str(), cut.name.c_str());
+        cutConstants(text, syntax, cut, firstOffset);
+        arrayStartLine(text, syntax, cut.name, cutDimensions(cut));
+        if (!cut.stream.empty()) {
+            byteLines(text, syntax, cut.stream.data(), static_cast<std::int32_t>(cut.stream.size()), "    ");
         }
-        for (std::int32_t block = 0; block < cut.count; ++block) {
-            text += assembler ? "" : "    {\n";
-            appendBytes(text, converter.outputBuffer + cut.offset + block * cut.blockBytes, cut.blockBytes,
-                        assembler);
-            text += assembler ? "" : "    },\n";
+        for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
+            blockStartLine(text, syntax);
+            byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.blockBytes,
+                      cut.blockBytes);
+            blockEndLine(text, syntax);
         }
-        text += assembler ? "\n" : "};\n\n";
+        arrayEndLines(text, syntax);
     }
     // After the blocks, so that assembled the fragment starts with the bytes of the raw output.
     if (withPalette) {
-        appendPalette(text, settings, targetBaseName(settings.targetPath), assembler);
+        paletteArrays(text, syntax, settings, targetBaseName(settings.targetPath));
     }
-    text += formatReason("%s%s%d%s", open, endMarker, firstOffset + converter.outputPosition, close);
+    commentLine(text, syntax, endMarker + std::to_string(firstOffset + converter.outputPosition));
 }
 
 void writeManifest(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
                    bool withPalette, std::string& text) {
-    const bool assembler = listingIsAssembler(settings.listingPath);
-    text += formatReason(assembler ? "; %s, made by gfxcut: where its blocks lie\n\n"
-                                   : "/* %s, made by gfxcut: where its blocks lie */\n\n",
-                         std::filesystem::path(settings.targetPath).filename().string().c_str());
-    if (withPalette) {
-        appendPalette(text, settings, targetBaseName(settings.targetPath), assembler);
+    const SourceSyntax syntax = listingSyntax(settings);
+    const std::string target = std::filesystem::path(settings.targetPath).filename().string();
+    commentLine(text, syntax,
+                target + (settings.format == OutputFormat::scr
+                              ? ", made by gfxcut: a loading screen for &C000"
+                              : ", made by gfxcut: where its blocks lie"));
+    text += '\n';
+    if (syntax == SourceSyntax::asm_) {
+        if (withPalette) {
+            paletteArrays(text, syntax, settings, targetBaseName(settings.targetPath));
+        }
+        targetConstants(text, syntax, converter, settings);
+        for (const CutRecord& cut : converter.cuts) {
+            cutConstants(text, syntax, cut, firstOffset);
+            text += '\n';
+        }
+        return;
     }
-    for (const CutRecord& cut : converter.cuts) {
-        appendConstants(text, cut, firstOffset, assembler);
+    // A C header holds declarations and macros only, so that any number of files may include it, and the
+    // headers of several appending runs together. The arrays a C target defines are declared extern; the
+    // palette of any other target is given as macros named after the header, which are then never the
+    // same names in two headers.
+    const std::string guard = guardName(settings.listingPath);
+    guardStartLines(text, guard);
+    // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
+    const bool cTarget = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas;
+    targetConstants(text, syntax, converter, settings);
+    if (withPalette && !cTarget) {
+        const PaletteBytes palette = paletteBytes(settings);
+        const std::string base = targetBaseName(settings.listingPath);
+        byteListMacroLine(text, base + "_FIRMWARE", palette.firmware, settings.penCount, firmwareComment);
+        byteListMacroLine(text, base + "_HARDWARE", palette.hardware, settings.penCount, hardwareComment);
         text += '\n';
     }
+    for (const CutRecord& cut : converter.cuts) {
+        cutConstants(text, syntax, cut, firstOffset);
+        if (cTarget) {
+            externLine(text, cut.name, cutDimensions(cut));
+        }
+        text += '\n';
+    }
+    if (withPalette && cTarget) {
+        const std::string base = targetBaseName(settings.targetPath);
+        const std::string dimensions = penDimensions(settings);
+        commentLine(text, syntax, firmwareComment);
+        externLine(text, base + "_firmware", dimensions);
+        commentLine(text, syntax, hardwareComment);
+        externLine(text, base + "_hardware", dimensions);
+        text += '\n';
+    }
+    guardEndLine(text, guard);
 }

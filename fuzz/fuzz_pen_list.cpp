@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.mode = data[0] % 3;
     settings.penList = text.c_str();
     const std::string failure = readPenList(text.c_str(), settings.penColours, settings.penCount);
+    settings.penListFault = failure; // as the argument scan keeps it
     const std::string checked = checkSettings(settings);
     if (failure.empty()) {
         if (settings.penCount < 1 || settings.penCount > 16) {

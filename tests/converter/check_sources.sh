@@ -46,12 +46,14 @@ for argsFile in "$golden"/*.args; do
             [ "$extension" = c ] || mv "$folder/$name" "$folder/${name%.*}.c"
             compile_c "$folder/${name%.*}.c"
         elif [ "$extension" = h ]; then
-            printf '#include "%s"\n' "$name" >"$folder/include_$name.c"
+            # Twice: a header must hold only declarations and macros, behind its include guard.
+            printf '#include "%s"\n#include "%s"\ntypedef int includedTwice;\n' "$name" "$name" >"$folder/include_$name.c"
             compile_c "$folder/include_$name.c"
         elif [[ "$args" == *"-f asm"* && "$name" == target.bin ]] || [[ "$extension" =~ ^(s|asm|inc)$ ]]; then
             assemble "$folder/$name" || continue
-            # A run of its own (no -a) in assembler gives the raw bytes, then the palette.
-            if [[ "$args" == *"-f asm"* && "$args" != *"-a "* ]]; then
+            # A run of its own (no -a) in assembler gives the raw bytes, then the palette. Compressed
+            # arrays (-c) are decompressed and compared by the ZX0 tests instead (zx0_golden_streams.sh).
+            if [[ "$args" == *"-f asm"* && "$args" != *"-a "* && "$args" != *"-c "* ]]; then
                 rawArgs=${args//-f asm/}
                 rawArgs=$(sed -e 's#{source}#source.bmp#g' -e 's#{target}#raw.bin#g' -e 's#[^ ]*\.\(s\|asm\)$#raw.bin#' \
                     <<<"$rawArgs")

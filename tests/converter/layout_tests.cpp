@@ -252,7 +252,7 @@ TEST(Names, AnAppendedFragmentDefinesNothingTwice) {
     EXPECT_EQ(named.failure, "script line 1: name hero is defined twice (the target already defines it)");
 }
 
-TEST(Warnings, NameTheLineOfEveryCommandThatCutsNothingOrReachesPastThePicture) {
+TEST(Warnings, NameTheLineOfEveryCommandThatCutsNothingReachesPastThePictureOrIsReadAsAComment) {
     struct Case {
         const char* script;
         std::vector<std::string> warnings;
@@ -284,6 +284,18 @@ TEST(Warnings, NameTheLineOfEveryCommandThatCutsNothingOrReachesPastThePicture) 
          Lines{
              "script line 1: blocks reach past the picture (16 bytes by 8 lines) and take zero bytes there"}},
         {"", Lines{"the script cuts no byte (0 lines, 0 cut commands)"}},
+        // Comments that look like commands: a space, a tab or a sign in front, a letter for a digit.
+        {"0 0 1 1 1 1\n 0 0 1 1 1 1\n\t0,0,1,1,1,1\n-1 0 1 1 1 1\nO 4 2 4 8 1\nl 0 1 1 1 1 hero\n",
+         [] {
+             const std::string comment =
+                 " looks like a cut command but is read as a comment: it starts with ";
+             return Lines{"script line 2" + comment + "a space", "script line 3" + comment + "a tab",
+                          "script line 4" + comment + "a sign",
+                          "script line 5" + comment + "the letter O, not a digit",
+                          "script line 6" + comment + "the letter l, not a digit"};
+         }()},
+        // ... but not words, other marks or fewer than six numbers.
+        {"0 0 1 1 1 1\nOn 1 2 3 4 5 6\n; 0 0 1 1 1 1\n 0 0 1 1 1\nlevel 1\n", Lines{}},
         {"# only\n\n0 0 0 0 0 0\n",
          Lines{"script line 3: cuts nothing, its numbers read as 0 0 0 0 0 0: a block width, height or count "
                "is 0 or below",
@@ -294,6 +306,17 @@ TEST(Warnings, NameTheLineOfEveryCommandThatCutsNothingOrReachesPastThePicture) 
         EXPECT_EQ(named.failure, "") << test.script;
         EXPECT_EQ(named.warnings, test.warnings) << test.script;
     }
+}
+
+TEST(Warnings, ARefusedLineWithTwoSeparatorsInARowSaysSo) {
+    EXPECT_EQ(
+        nameScript("0 0 1  1 1\n", OutputFormat::bin).failure,
+        "script line 1: fewer than six numbers (two separators in a row: the second one reads as a digit)");
+    EXPECT_EQ(
+        nameScript("0  0 1 1 1 1\n", OutputFormat::bin).failure,
+        "script line 1: block 0 of row 0 reaches line -160, outside 0..1023 (two separators in a row: the "
+        "second one reads as a digit)");
+    EXPECT_EQ(nameScript("0 0 1 1 1\n", OutputFormat::bin).failure, "script line 1: fewer than six numbers");
 }
 
 } // namespace

@@ -105,7 +105,10 @@ TEST(PackRow, UnpacksToTheLowBitsOfEveryPixel) {
 std::string readPicture(Converter& converter, int mode, const Bytes& file) {
     buildPackTable(converter, mode);
     FilePtr source = fileWith(file);
-    return readSourcePicture(converter, mode, source.get(), "pic.bmp");
+    ConverterSettings settings;
+    settings.mode = mode;
+    settings.sourcePath = "pic.bmp";
+    return readSourcePicture(converter, settings, source.get());
 }
 
 bool allZeroFrom(const Converter& converter, int row, int byte) {

@@ -139,8 +139,9 @@ TEST(PenList, ReadAndCheckedAgainstTheMode) {
             EXPECT_EQ(std::vector<std::int32_t>(colours, colours + count), test.colours) << test.list;
         }
         ConverterSettings settings;
-        settings.mode = test.mode;
-        settings.penList = test.list;
+        const std::string mode = std::to_string(test.mode);
+        const char* arguments[] = {"gfxcut", "-m", mode.c_str(), "-p", test.list, "a.bmp", "b.bin"};
+        ASSERT_EQ(scanArguments(7, arguments, settings), "") << test.list;
         EXPECT_EQ(checkSettings(settings), test.reason) << test.list;
     }
 }
@@ -305,6 +306,46 @@ TEST(SourceForms, SizeIsCheckedFromTheHeaderBeforeTheRestIsRead) {
     EXPECT_EQ(readPens(file, ConverterSettings{}, 0, 0, got),
               "source pic is not a usable picture: picture size 60000 x 60000 is too large (at most 65535 "
               "pixels a side and 2^26 in all)");
+}
+
+} // namespace
+
+namespace {
+
+// The warnings readSourcePicture gives for file under settings.
+std::vector<std::string> pictureWarnings(const Bytes& file, ConverterSettings settings) {
+    auto converter = freshConverter();
+    buildPackTable(*converter, settings.mode);
+    settings.sourcePath = "pic";
+    FilePtr source = fileWith(file);
+    EXPECT_EQ(readSourcePicture(*converter, settings, source.get()), "");
+    return converter->warnings;
+}
+
+TEST(SourceWarnings, IndicesPastTheModesPensAndColoursFarFromEveryPen) {
+    using Lines = std::vector<std::string>;
+    ConverterSettings mode1;
+    mode1.mode = 1;
+    // Rows stored bottom-up and top-down.
+    for (bool topDown : {false, true}) {
+        EXPECT_EQ(
+            pictureWarnings(makeBmp(5, 1, {0, 1, 4, 7, 4}, topDown), mode1),
+            Lines{"source pic: 3 pixels use palette indices past mode 1's 4 pens (4, 7): only the index's "
+                  "low bits count, so index 4 becomes pen 0"});
+    }
+    EXPECT_EQ(pictureWarnings(makeBmp(4, 1, {0, 1, 2, 15}), ConverterSettings{}), Lines{});
+    // With -p black and white the greys near the middle are far from both; the fourth is only counted.
+    EXPECT_EQ(
+        pictureWarnings(makeBmp(8, 1, {10, 128, 128, 100, 240, 150, 160, 170}), withPens({0, 26}, 2)),
+        (Lines{"source pic: colour #808080 (first at x 1, y 0) is far from every -p colour: it became pen "
+               "1, firmware colour 26 (#FFFFFF)",
+               "source pic: colour #646464 (first at x 3, y 0) is far from every -p colour: it became pen "
+               "0, firmware colour 0 (#000000)",
+               "source pic: colour #969696 (first at x 5, y 0) is far from every -p colour: it became pen "
+               "1, firmware colour 26 (#FFFFFF)",
+               "source pic: more colours are far from every -p colour than the 3 named"}));
+    // The half level of the firmware colours as some palettes give it (0x6E) is near enough.
+    EXPECT_EQ(pictureWarnings(makeBmp(2, 1, {0x6E, 0xFF}), withPens({0, 13, 26}, 0)), Lines{});
 }
 
 } // namespace

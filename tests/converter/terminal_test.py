@@ -25,21 +25,23 @@ def picture(path):
 
 
 class Terminal(unittest.TestCase):
-    def run_gfxcut(self, options, terminal):
+    def run_gfxcut(self, options, terminal, typed=b"0 0 1 1 1 1\n", before=None):
         with tempfile.TemporaryDirectory() as folder:
             folder = pathlib.Path(folder)
             picture(folder / "a.bmp")
+            if before is not None:
+                (folder / "b.bin").write_bytes(before)
             arguments = [*EMULATOR, GFXCUT, *options, str(folder / "a.bmp"), str(folder / "b.bin")]
             if terminal:
                 main, side = os.openpty()
                 process = subprocess.Popen(arguments, stdin=side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 os.close(side)
                 # The line, then Ctrl+D twice: once to end the line's read, once for the end of input.
-                os.write(main, b"0 0 1 1 1 1\n\x04\x04")
+                os.write(main, typed + b"\x04\x04")
                 output, errors = process.communicate(timeout=20)
                 os.close(main)
             else:
-                done = subprocess.run(arguments, input=b"0 0 1 1 1 1\n", capture_output=True, timeout=20)
+                done = subprocess.run(arguments, input=typed, capture_output=True, timeout=20)
                 process, output, errors = done, done.stdout, done.stderr
             return process.returncode, output, errors, (folder / "b.bin").read_bytes()
 
@@ -53,6 +55,18 @@ class Terminal(unittest.TestCase):
         for options, terminal in (["-q"], True), ([], False):
             status, output, errors, target = self.run_gfxcut(options, terminal)
             self.assertEqual((status, output, errors, len(target)), (0, b"", b"", 4))
+
+    def test_a_terminal_without_a_cut_command_keeps_the_target(self):
+        # The forgotten "<": gfxcut -m 0 tiles.bmp tiles.cut, then Ctrl+D.
+        before = b"0 0 1 1 1 1\n"
+        status, output, errors, target = self.run_gfxcut(["-q"], True, typed=b"# nothing\n", before=before)
+        self.assertEqual(status, 1)
+        self.assertIn(b"no cut command came from the terminal", output)
+        self.assertIn(b"< script.cut", errors)
+        self.assertEqual(target, before)
+        # From a pipe the same script empties the target, as it always did.
+        status, output, errors, target = self.run_gfxcut(["-q"], False, typed=b"# nothing\n", before=before)
+        self.assertEqual((status, output, target), (0, b"", b""))
 
 
 if __name__ == "__main__":

@@ -1,14 +1,10 @@
 /* target.bin, made by gfxcut: where its blocks lie */
 
-/* the pens' firmware colours, pen 0 first */
-const unsigned char target_firmware[2] = {
-    0x00, 0x1A,
-};
+#ifndef GFXCUT_TILES_H
+#define GFXCUT_TILES_H
 
-/* the pens' gate array colours */
-const unsigned char target_hardware[2] = {
-    0x54, 0x4B,
-};
+#define tiles_FIRMWARE 0x00, 0x1A /* the pens' firmware colours, pen 0 first */
+#define tiles_HARDWARE 0x54, 0x4B /* the pens' gate array colours */
 
 #define tiles_WIDTH 1 /* screen bytes a line of a block */
 #define tiles_HEIGHT 4 /* lines a block */
@@ -22,3 +18,4 @@ const unsigned char target_hardware[2] = {
 #define target_2_COUNT 1 /* blocks */
 #define target_2_OFFSET 21 /* of the first block in the output */
 
+#endif /* GFXCUT_TILES_H */

@@ -1,0 +1,31 @@
+// The facts of the three screen modes and of the firmware colours, written once for the whole converter.
+#pragma once
+
+#include <cstdint>
+
+// Pixels packed into one screen byte: 2, 4 or 8 in modes 0, 1 and 2; 0 for a mode that packs nothing.
+constexpr std::int32_t pixelsPerByte(std::int32_t mode) {
+    return mode == 0 ? 2 : mode == 1 ? 4 : mode == 2 ? 8 : 0;
+}
+
+// The most pens a picture can have in mode: 16, 4 or 2.
+constexpr std::int32_t pensOfMode(std::int32_t mode) {
+    return mode == 0 ? 16 : mode == 1 ? 4 : 2;
+}
+
+// How wide a screen pixel of mode is, in the narrowest pixels the screen shows (those of mode 2): 4, 2, 1.
+constexpr std::int32_t pixelWidth(std::int32_t mode) {
+    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
+}
+
+// The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
+// 0, 128 or 255.
+constexpr std::uint32_t firmwareColour(std::int32_t number) {
+    constexpr std::uint32_t levels[3] = {0, 128, 255};
+    return levels[number / 3 % 3] << 16 | levels[number / 9 % 3] << 8 | levels[number % 3];
+}
+
+// The gate array's colour number of each firmware colour.
+constexpr unsigned char hardwareColours[27] = {0x54, 0x44, 0x55, 0x5C, 0x58, 0x5D, 0x4C, 0x45, 0x4D,
+                                               0x56, 0x46, 0x57, 0x5E, 0x40, 0x5F, 0x4E, 0x47, 0x4F,
+                                               0x52, 0x42, 0x53, 0x5A, 0x59, 0x5B, 0x4A, 0x43, 0x4B};
