@@ -1,6 +1,6 @@
-# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the four programs with
-# their manual pages and documentation on Linux (mapimport besides), a zip of the Windows programs (gfxcut,
-# mapedit, mapimport) with the README and the keys on Windows.
+# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the five programs with
+# their manual pages, documentation and Z80 decompressors on Linux (mapimport besides), a zip of the
+# Windows programs (gfxcut, mapedit, mapimport) with the README, the keys and the Z80 decompressors on Windows.
 include(GNUInstallDirs)
 
 set(installedPrograms "")
@@ -9,6 +9,10 @@ foreach(program gfxcut mapedit mapedit-headless maprender mapimport)
         list(APPEND installedPrograms ${program})
     endif()
 endforeach()
+
+# The ZX0 decompressors for the Z80 a game includes: share/cpctiles/z80/ (on Windows z80/ in the zip).
+set(z80Decompressors ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.asm ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.s
+                     ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.h)
 
 if(WIN32)
     # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapimport.exe
@@ -27,6 +31,7 @@ if(WIN32)
     endforeach()
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION .)
     install(FILES ${windowsTexts}/README.txt ${windowsTexts}/keys.txt DESTINATION .)
+    install(FILES ${z80Decompressors} DESTINATION z80)
 else()
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     foreach(program IN LISTS installedPrograms)
@@ -35,6 +40,7 @@ else()
     file(GLOB documents ${PROJECT_SOURCE_DIR}/docs/*.md)
     install(FILES ${PROJECT_SOURCE_DIR}/README.md ${documents} ${PROJECT_SOURCE_DIR}/docs/keys.txt
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${z80Decompressors} DESTINATION ${CMAKE_INSTALL_DATADIR}/cpctiles/z80)
 endif()
 
 set(CPACK_PACKAGE_NAME cpctiles)

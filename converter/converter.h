@@ -18,8 +18,11 @@ constexpr int outputBufferSize = 65536;
 constexpr const char* usageLine =
     "syntax: GFXCUT [-a] [-m MODE] [-x MULX] [-y MULY] source.dib target.bin < script.txt";
 
-// What the target holds: -f bin, -f c or -f asm.
-enum class OutputFormat { bin, c, asm_ };
+// What the target holds: -f bin, -f c, -f asm, -f sdas (SDCC's assembler) or -f scr (a loading screen).
+enum class OutputFormat { bin, c, asm_, sdas, scr };
+
+// How the target's bytes are compressed: -c zx0, or not at all.
+enum class Compression { none, zx0 };
 
 struct ConverterSettings {
     std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
@@ -34,6 +37,9 @@ struct ConverterSettings {
     bool zigZag = false;                      // -z: every second line of a block runs right to left
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
     const char* formatText = nullptr;         // -f as given; checked with the other values
+    Compression compression = Compression::none; // -c: ZX0 streams instead of the bytes
+    const char* compressionText = nullptr;       // -c as given; checked with the other values
+    bool amsdosHeader = false;                   // -H: the screen file starts with an AMSDOS header
     const char* listingPath = nullptr; // -l: the manifest (C header or assembler include) of a raw output
     const char* previewPath = nullptr; // -r: a PNG picture of the cut blocks
     bool quiet = false;                // -q: no warnings on standard error
@@ -59,6 +65,9 @@ struct CutRecord {
     bool beyondPicture = false;  // some block takes zero bytes past the picture's own size
     // Where the block's m-th line lies, counted from the block's top line; -1 outside the block.
     std::vector<std::int32_t> lineRows;
+    // -c with -f c, asm or sdas: the blocks' bytes as one ZX0 stream, and its in-place margin.
+    std::vector<unsigned char> stream;
+    std::int32_t streamDelta = 0;
 };
 
 // Everything one run works on. A run, or a test, starts from a zero-filled one.
@@ -78,7 +87,10 @@ struct Converter {
     // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
     std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
     std::int32_t pictureRows = packedPictureRows;
-    std::vector<CutRecord> cuts;       // the cut commands that copy bytes, in script order
+    std::vector<CutRecord> cuts; // the cut commands that copy bytes, in script order
+    // -c with -f bin or scr: the whole output as one ZX0 stream (empty for no bytes), its in-place margin.
+    std::vector<unsigned char> targetStream;
+    std::int32_t targetStreamDelta = 0;
     std::vector<std::string> warnings; // for standard error, each naming its script line or file
     // Colours of a picture without a palette already met under -p, and their pens: real pictures hold few
     // colours, so most pixels are found here. Emptied by every source read.
@@ -219,3 +231,16 @@ void firmwareColourRgb(std::int32_t colour, unsigned char* rgb);
 // The preview as a PNG file's bytes, in the -p colours or the default inks.
 std::string encodePreview(const PreviewPicture& preview, const ConverterSettings& settings,
                           std::vector<unsigned char>& png);
+
+// -f scr: puts the packed picture's top-left 80 bytes by 200 lines into outputBuffer in the screen's line
+// order (16384 bytes). Returns why the picture cannot be a screen (larger than the mode's screen, naming
+// the sizes), or empty; a smaller picture adds a warning and leaves pen 0 around it.
+std::string buildLoadingScreen(Converter& converter, const ConverterSettings& settings);
+
+// -c zx0: compresses the output, the whole of it for -f bin and scr (targetStream), each cut's blocks on
+// their own for -f c, asm and sdas (CutRecord::stream). Does nothing without -c.
+void compressOutput(Converter& converter, const ConverterSettings& settings);
+
+// The AMSDOS header (-H) of the target's bytes: why the target's name cannot be one, or empty.
+std::string buildTargetHeader(const Converter& converter, const ConverterSettings& settings,
+                              unsigned char* header);

@@ -28,7 +28,11 @@ constexpr const char* helpText =
     "  -p F0,F1,.. the pens' firmware colours (0-26), pen 0 first\n"
     "  -t PEN      masked output: each byte follows its mask byte, PEN's pixels are transparent\n"
     "  -z          zig-zag: the 2nd, 4th, ... line of every block runs right to left\n"
-    "  -f FORMAT   bin (raw bytes, the default), c (a C source) or asm (Z80 assembler)\n"
+    "  -f FORMAT   bin (raw bytes, the default), c (a C source), asm (Z80 assembler for pasmo and\n"
+    "              z80asm), sdas (SDCC's assembler) or scr (a loading screen: the picture's top-left\n"
+    "              80 bytes x 200 lines in the order of screen memory at &C000; no script is read)\n"
+    "  -c zx0      compress with ZX0: bin and scr as one stream, c, asm and sdas each array\n"
+    "  -H          with -f scr: an AMSDOS header first, for LOAD\"NAME.SCR\",&C000\n"
     "  -l FILE     a manifest of the target's blocks: a C header (.h) or an assembler include\n"
     "              (.s, .asm, .inc)\n"
     "  -r FILE.png a preview picture of the cut blocks\n"
@@ -69,8 +73,8 @@ int main(int argc, char** argv) {
         std::printf("gfxcut %s\n", CPCTILES_VERSION);
         return 0;
     }
-    // A forgotten "<" leaves the program waiting for the keyboard: say so.
-    if (!settings.quiet && isatty(fileno(stdin)) != 0) {
+    // A forgotten "<" leaves the program waiting for the keyboard: say so (a screen reads no script).
+    if (!settings.quiet && settings.format != OutputFormat::scr && isatty(fileno(stdin)) != 0) {
         std::fputs("gfxcut: reading the cut script from the terminal; end it with Ctrl+D (Ctrl+Z, Enter on "
                    "Windows)\n",
                    stderr);

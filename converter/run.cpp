@@ -1,5 +1,6 @@
 // gfxcut's command line and the order of a run: settings, source, script, target.
 #include "converter.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +55,9 @@ const char* valueNeeded(const char* option) {
     case 't':
         return "a pen";
     case 'f':
-        return "bin, c or asm";
+        return "bin, c, asm, sdas or scr";
+    case 'c':
+        return "zx0";
     case 'l':
         return "a file name";
     case 'r':
@@ -90,6 +93,8 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             text = &settings.listingPath;
         } else if (std::strcmp(argument, "-r") == 0) {
             text = &settings.previewPath;
+        } else if (std::strcmp(argument, "-c") == 0) {
+            text = &settings.compressionText;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
@@ -103,6 +108,8 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             settings.zigZag = true;
         } else if (std::strcmp(argument, "-q") == 0) {
             settings.quiet = true;
+        } else if (std::strcmp(argument, "-H") == 0) {
+            settings.amsdosHeader = true;
         } else if (text != nullptr || value != nullptr) {
             if (i + 1 == argc) {
                 return formatText("%s needs %s after it", argument, valueNeeded(argument));
@@ -148,7 +155,14 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             settings.format = OutputFormat::c;
         } else if (std::strcmp(settings.formatText, "asm") == 0) {
             settings.format = OutputFormat::asm_;
+        } else if (std::strcmp(settings.formatText, "sdas") == 0) {
+            settings.format = OutputFormat::sdas;
+        } else if (std::strcmp(settings.formatText, "scr") == 0) {
+            settings.format = OutputFormat::scr;
         }
+    }
+    if (settings.compressionText != nullptr && std::strcmp(settings.compressionText, "zx0") == 0) {
+        settings.compression = Compression::zx0;
     }
     return {};
 }
@@ -177,7 +191,31 @@ std::string checkSettings(const ConverterSettings& settings) {
     }
     if (settings.formatText != nullptr && std::strcmp(settings.formatText, "bin") != 0 &&
         settings.format == OutputFormat::bin) {
-        return formatText("invalid format %s (-f takes bin, c or asm)", settings.formatText);
+        return formatText("invalid format %s (-f takes bin, c, asm, sdas or scr)", settings.formatText);
+    }
+    if (settings.compressionText != nullptr && settings.compression == Compression::none) {
+        return formatText("invalid compression %s (-c takes zx0)", settings.compressionText);
+    }
+    if (settings.format == OutputFormat::scr) {
+        // A screen is the picture itself: nothing is cut, masked or turned.
+        if (settings.transparentPenText != nullptr || settings.zigZag || settings.previewPath != nullptr) {
+            return formatText("-f scr writes the picture as a screen: -%s does not apply to it",
+                              settings.transparentPenText != nullptr ? "t"
+                              : settings.zigZag                      ? "z"
+                                                                     : "r");
+        }
+    }
+    if (settings.amsdosHeader) {
+        if (settings.format != OutputFormat::scr) {
+            return "-H adds the AMSDOS header of a loading screen: it takes -f scr";
+        }
+        if (settings.compression != Compression::none) {
+            return "-H is not for a compressed screen, which is not loaded where it is shown (leave out -c "
+                   "or -H)";
+        }
+        if (settings.appendOutput) {
+            return "-H starts the file with its header: it cannot append (leave out -a or -H)";
+        }
     }
     if (settings.listingPath != nullptr) {
         std::string extension = std::filesystem::path(settings.listingPath).extension().string();
@@ -396,6 +434,22 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     if (!failure.empty()) {
         return {failure, {}};
     }
+    // A loading screen is the picture itself, complete before the target is opened; no script is read.
+    const bool screen = settings.format == OutputFormat::scr;
+    const bool binary = settings.format == OutputFormat::bin || screen;
+    if (screen) {
+        failure = buildLoadingScreen(converter, settings);
+        if (!failure.empty()) {
+            return {failure, {}};
+        }
+    }
+    unsigned char header[amsdosHeaderBytes];
+    if (settings.amsdosHeader) {
+        failure = buildTargetHeader(converter, settings, header);
+        if (!failure.empty()) {
+            return {failure, {}};
+        }
+    }
 
     // Open the target before the script is read, but do not empty it yet: a fault in the script must
     // leave an existing target as it was.
@@ -416,7 +470,7 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     std::int32_t earlierBytes = 0;
     std::string earlierText;
     if (settings.appendOutput && target.existed) {
-        if (settings.format == OutputFormat::bin) {
+        if (binary) {
             auto size = std::filesystem::file_size(settings.targetPath, ignored);
             earlierBytes =
                 ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
@@ -432,13 +486,13 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
             }
         }
     }
-    failure = runCutScript(converter, settings, script);
+    failure = screen ? std::string() : runCutScript(converter, settings, script);
     if (!failure.empty()) {
         return abandon(failure);
     }
     // A script typed at the terminal with no command in it: most likely the "<" before the script was
     // forgotten and the target names the script. Keep it.
-    if (converter.scriptCommands == 0 && fromTerminal(script)) {
+    if (!screen && converter.scriptCommands == 0 && fromTerminal(script)) {
         return abandon(
             formatText("no cut command came from the terminal: %s is left as it was", settings.targetPath),
             formatText("give the script on standard input: gfxcut [options] %s %s < script.cut, or through a "
@@ -451,9 +505,14 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
             return abandon(failure);
         }
     }
+    compressOutput(converter, settings);
+    // A compressed binary target's offsets count in its own run's stream, which is decompressed alone.
+    if (binary && settings.compression != Compression::none) {
+        earlierBytes = 0;
+    }
     const bool palette = settings.penCount > 0;
     std::string sourceText;
-    if (settings.format != OutputFormat::bin) {
+    if (!binary) {
         sourceText.reserve(static_cast<std::size_t>(converter.outputPosition) * 6 + 4096);
         writeSource(converter, settings, earlierBytes, palette && !earlierHasPalette(settings, earlierText),
                     sourceText);
@@ -484,11 +543,23 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
         }
     }
 
-    const char* fault =
-        settings.format == OutputFormat::bin
-            ? writeOutput(target, converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition),
-                          settings.appendOutput)
-            : writeOutput(target, sourceText.data(), sourceText.size(), settings.appendOutput);
+    std::vector<unsigned char> headed; // -H: the header, then the screen
+    const void* bytes = sourceText.data();
+    std::size_t size = sourceText.size();
+    if (binary && settings.compression != Compression::none) {
+        bytes = converter.targetStream.data();
+        size = converter.targetStream.size();
+    } else if (settings.amsdosHeader) {
+        headed.assign(header, header + amsdosHeaderBytes);
+        headed.insert(headed.end(), converter.outputBuffer,
+                      converter.outputBuffer + converter.outputPosition);
+        bytes = headed.data();
+        size = headed.size();
+    } else if (binary) {
+        bytes = converter.outputBuffer;
+        size = static_cast<std::size_t>(converter.outputPosition);
+    }
+    const char* fault = writeOutput(target, bytes, size, settings.appendOutput);
     if (fault != nullptr) {
         return abandon(formatText("cannot %s target", fault));
     }

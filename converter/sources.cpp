@@ -1,5 +1,7 @@
-// The target as C or Z80 assembler source, the manifest of a raw target, and the names they use.
+// The target as C or Z80 assembler source (pasmo's and SDCC's), the manifest of a raw target or a screen,
+// and the names they use.
 #include "converter.h"
+#include "screen.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +42,8 @@ constexpr const char* asmWords[] = {
 
 // The constants written for each named array, after its name.
 constexpr const char* constantSuffixes[] = {"_WIDTH", "_HEIGHT", "_BYTES", "_COUNT", "_OFFSET"};
+// And under -c, for its stream.
+constexpr const char* streamSuffixes[] = {"_ZX0_BYTES", "_ZX0_DELTA"};
 
 // The line that closes every C or assembler fragment; an appended fragment's offsets go on after it.
 constexpr const char* endMarker = "end of gfxcut output, bytes so far: ";
@@ -75,7 +79,8 @@ bool listingIsAssembler(const char* path) {
     return extension == ".s" || extension == ".asm" || extension == ".inc";
 }
 
-// The names an earlier C or assembler fragment defines: "#define X", "const unsigned char X", "X:".
+// The names an earlier C or assembler fragment defines: "#define X", "const unsigned char X", "X:", and
+// SDCC's "_X::" and "X = 4".
 std::set<std::string> earlierNames(const std::string& text) {
     std::set<std::string> names;
     std::size_t start = 0;
@@ -96,7 +101,12 @@ std::set<std::string> earlierNames(const std::string& text) {
                    (std::isalnum(static_cast<unsigned char>(line[stop])) || line[stop] == '_')) {
                 ++stop;
             }
-            if (stop > length && (length > 0 || (stop < line.size() && line[stop] == ':'))) {
+            if (stop > length && length == 0 && line.compare(stop, 2, "::") == 0 && line[0] == '_') {
+                names.insert(line.substr(1, stop - 1)); // SDCC's label of the array that C calls X
+                break;
+            }
+            if (stop > length && (length > 0 || (stop < line.size() && line[stop] == ':') ||
+                                  line.compare(stop, 3, " = ") == 0)) {
                 names.insert(line.substr(length, stop - length));
                 break;
             }
@@ -106,11 +116,13 @@ std::set<std::string> earlierNames(const std::string& text) {
 }
 
 // The language of one generated text. Each line shape below writes itself in every language.
-enum class SourceSyntax { c, asm_ };
+enum class SourceSyntax { c, asm_, sdas };
 
 // The languages are chosen here and nowhere else: the target's by -f, the manifest's by its extension.
 SourceSyntax targetSyntax(const ConverterSettings& settings) {
-    return settings.format == OutputFormat::asm_ ? SourceSyntax::asm_ : SourceSyntax::c;
+    return settings.format == OutputFormat::asm_   ? SourceSyntax::asm_
+           : settings.format == OutputFormat::sdas ? SourceSyntax::sdas
+                                                   : SourceSyntax::c;
 }
 SourceSyntax listingSyntax(const ConverterSettings& settings) {
     return listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
@@ -119,7 +131,7 @@ SourceSyntax listingSyntax(const ConverterSettings& settings) {
 // The output line shapes, one function each; every one appends whole lines to text.
 
 void commentLine(std::string& text, SourceSyntax syntax, const std::string& body) {
-    if (syntax == SourceSyntax::asm_) {
+    if (syntax != SourceSyntax::c) {
         text += "; " + body + "\n";
     } else {
         text += "/* " + body + " */\n";
@@ -130,6 +142,8 @@ void constantLine(std::string& text, SourceSyntax syntax, const std::string& nam
                   const char* comment) {
     if (syntax == SourceSyntax::asm_) {
         appendText(text, "%s: equ %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
+    } else if (syntax == SourceSyntax::sdas) {
+        appendText(text, "%s = %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
     } else {
         appendText(text, "#define %s %d /* %s */\n", name.c_str(), static_cast<int>(value), comment);
     }
@@ -140,6 +154,8 @@ void arrayStartLine(std::string& text, SourceSyntax syntax, const std::string& n
                     const std::string& dimensions) {
     if (syntax == SourceSyntax::asm_) {
         text += name + ":\n";
+    } else if (syntax == SourceSyntax::sdas) {
+        text += "_" + name + "::\n"; // global, under the name C gives it
     } else {
         text += "const unsigned char " + name + dimensions + " = {\n";
     }
@@ -147,7 +163,7 @@ void arrayStartLine(std::string& text, SourceSyntax syntax, const std::string& n
 
 // The close of an array and the blank line after it.
 void arrayEndLines(std::string& text, SourceSyntax syntax) {
-    text += syntax == SourceSyntax::asm_ ? "\n" : "};\n\n";
+    text += syntax == SourceSyntax::c ? "};\n\n" : "\n";
 }
 
 // The braces around one block of a C array; assembler has none.
@@ -163,14 +179,16 @@ void blockEndLine(std::string& text, SourceSyntax syntax) {
 }
 
 // The bytes as lines of at most 16 numbers: "0x12," in C after indent, "012h" after "    db " in
-// assembler. C keeps the last comma (an initialiser may end with one), assembler does not.
+// assembler, "0x12" after "    .db " in SDCC's. C keeps the last comma (an initialiser may end with one),
+// assembler does not.
 void byteLines(std::string& text, SourceSyntax syntax, const unsigned char* bytes, std::int32_t count,
                const char* indent = "        ") {
     static const char digits[] = "0123456789ABCDEF";
     const bool assembler = syntax == SourceSyntax::asm_;
+    const bool sdas = syntax == SourceSyntax::sdas;
     for (std::int32_t first = 0; first < count; first += 16) {
         const std::int32_t last = std::min(count, first + 16);
-        text += assembler ? "    db " : indent;
+        text += assembler ? "    db " : sdas ? "    .db " : indent;
         for (std::int32_t i = first; i < last; ++i) {
             const unsigned char byte = bytes[i];
             if (assembler) {
@@ -182,7 +200,7 @@ void byteLines(std::string& text, SourceSyntax syntax, const unsigned char* byte
                 text += "0x";
                 text += digits[byte >> 4];
                 text += digits[byte & 15];
-                text += i + 1 < last ? ", " : ",";
+                text += i + 1 < last ? ", " : sdas ? "" : ",";
             }
         }
         text += '\n';
@@ -220,10 +238,19 @@ void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, 
     constantLine(text, syntax, cut.name + "_COUNT", cut.count, "blocks");
     constantLine(text, syntax, cut.name + "_OFFSET", firstOffset + cut.offset,
                  "of the first block in the output");
+    if (!cut.stream.empty()) {
+        constantLine(text, syntax, cut.name + "_ZX0_BYTES", static_cast<std::int32_t>(cut.stream.size()),
+                     "bytes of the blocks' ZX0 stream");
+        constantLine(text, syntax, cut.name + "_ZX0_DELTA", cut.streamDelta,
+                     "the stream's end lies this far past the output's to decompress in place");
+    }
 }
 
-// A cut's array dimensions in C, by its constants.
+// A cut's array dimensions in C, by its constants: its blocks, or its compressed stream.
 std::string cutDimensions(const CutRecord& cut) {
+    if (!cut.stream.empty()) {
+        return "[" + cut.name + "_ZX0_BYTES]";
+    }
     return "[" + cut.name + "_COUNT][" + cut.name + "_BYTES]";
 }
 
@@ -263,6 +290,46 @@ void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettin
     arrayStartLine(text, syntax, base + "_hardware", dimensions);
     byteLines(text, syntax, palette.hardware, settings.penCount, "    ");
     arrayEndLines(text, syntax);
+}
+
+// The constants of the target as a whole, named after its base name: a screen's size, and the size of
+// the uncompressed output and its stream under -c (for -f bin and scr). Nothing for other targets.
+void targetConstants(std::string& text, SourceSyntax syntax, const Converter& converter,
+                     const ConverterSettings& settings) {
+    const bool screen = settings.format == OutputFormat::scr;
+    const bool compressed = settings.compression != Compression::none;
+    if (!screen && (settings.format != OutputFormat::bin || !compressed)) {
+        return;
+    }
+    const std::string base = targetBaseName(settings.targetPath);
+    if (screen) {
+        constantLine(text, syntax, base + "_WIDTH", screenLineBytes, "screen bytes a line");
+        constantLine(text, syntax, base + "_HEIGHT", screenLines, "lines");
+    }
+    constantLine(text, syntax, base + "_BYTES", converter.outputPosition,
+                 screen ? "bytes of the screen, from &C000" : "bytes of the output, uncompressed");
+    if (compressed) {
+        constantLine(text, syntax, base + "_ZX0_BYTES",
+                     static_cast<std::int32_t>(converter.targetStream.size()), "bytes of its ZX0 stream");
+        constantLine(text, syntax, base + "_ZX0_DELTA", converter.targetStreamDelta,
+                     "the stream's end lies this far past the output's to decompress in place");
+    }
+    text += '\n';
+}
+
+// The head of an SDCC assembler fragment: its module, every array made global, the code area.
+void sdasPreamble(std::string& text, const Converter& converter, const ConverterSettings& settings,
+                  bool withPalette) {
+    text += "        .module " + targetBaseName(settings.targetPath) + "\n";
+    for (const CutRecord& cut : converter.cuts) {
+        text += "        .globl _" + cut.name + "\n";
+    }
+    if (withPalette) {
+        const std::string base = targetBaseName(settings.targetPath);
+        text += "        .globl _" + base + "_firmware\n";
+        text += "        .globl _" + base + "_hardware\n";
+    }
+    text += "        .area _CODE\n\n";
 }
 
 // The identifier of a header's include guard: GFXCUT_ and the header's file name, upper case.
@@ -314,9 +381,9 @@ std::string penListText(const ConverterSettings& settings) {
 
 std::string earlierPaletteList(const ConverterSettings& settings, const std::string& earlierText) {
     const std::string name = targetBaseName(settings.targetPath) + "_firmware";
-    // The array's first line: "const unsigned char NAME[" in C, "NAME:" in assembler.
+    // The array's first line: "const unsigned char NAME[" in C, "NAME:" in assembler, "_NAME::" in SDCC's.
     std::size_t line = std::string::npos;
-    for (const std::string& start : {"const unsigned char " + name + "[", name + ":"}) {
+    for (const std::string& start : {"const unsigned char " + name + "[", name + ":", "_" + name + "::"}) {
         if (earlierText.compare(0, start.size(), start) == 0) {
             line = 0;
         } else if (std::size_t at = earlierText.find("\n" + start); at != std::string::npos) {
@@ -353,7 +420,8 @@ std::string earlierPaletteList(const ConverterSettings& settings, const std::str
 
 std::string nameCuts(Converter& converter, const ConverterSettings& settings,
                      const std::string& earlierText) {
-    const bool cWords = settings.format == OutputFormat::c ||
+    // SDCC's assembler output names its arrays for C.
+    const bool cWords = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas ||
                         (settings.listingPath != nullptr && !listingIsAssembler(settings.listingPath));
     const bool asmNames = settings.format == OutputFormat::asm_ ||
                           (settings.listingPath != nullptr && listingIsAssembler(settings.listingPath));
@@ -368,6 +436,13 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
     if (settings.penCount > 0 && !earlierHasPalette(settings, earlierText)) {
         used.insert(key(base + "_firmware"));
         used.insert(key(base + "_hardware"));
+    }
+    const bool compressed = settings.compression != Compression::none;
+    if (settings.listingPath != nullptr && settings.format == OutputFormat::bin && compressed) {
+        // The manifest's constants of the whole stream (targetConstants).
+        for (const char* suffix : {"_BYTES", "_ZX0_BYTES", "_ZX0_DELTA"}) {
+            used.insert(key(base + suffix));
+        }
     }
     for (CutRecord& cut : converter.cuts) {
         if (cut.name.empty()) {
@@ -387,6 +462,11 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         for (const char* suffix : constantSuffixes) {
             names.push_back(cut.name + suffix);
         }
+        if (compressed && settings.format != OutputFormat::bin) {
+            for (const char* suffix : streamSuffixes) {
+                names.push_back(cut.name + suffix);
+            }
+        }
         for (const std::string& name : names) {
             if (!used.insert(key(name)).second) {
                 return formatText("script line %d: name %s is defined twice%s", cut.line, name.c_str(),
@@ -401,16 +481,23 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
                  bool withPalette, std::string& text) {
     const SourceSyntax syntax = targetSyntax(settings);
     commentLine(text, syntax,
-                formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s",
+                formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s",
                            std::filesystem::path(settings.sourcePath).filename().string().c_str(),
                            static_cast<int>(settings.mode), static_cast<int>(settings.MULX),
                            static_cast<int>(settings.MULY), settings.transparentPen >= 0 ? ", masked" : "",
-                           settings.zigZag ? ", zig-zag" : ""));
+                           settings.zigZag ? ", zig-zag" : "",
+                           settings.compression == Compression::zx0 ? ", each array a ZX0 stream" : ""));
     text += '\n';
+    if (syntax == SourceSyntax::sdas) {
+        sdasPreamble(text, converter, settings, withPalette);
+    }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
         arrayStartLine(text, syntax, cut.name, cutDimensions(cut));
-        for (std::int32_t block = 0; block < cut.count; ++block) {
+        if (!cut.stream.empty()) {
+            byteLines(text, syntax, cut.stream.data(), static_cast<std::int32_t>(cut.stream.size()), "    ");
+        }
+        for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
             blockStartLine(text, syntax);
             byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.blockBytes,
                       cut.blockBytes);
@@ -429,12 +516,16 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
                    bool withPalette, std::string& text) {
     const SourceSyntax syntax = listingSyntax(settings);
     const std::string target = std::filesystem::path(settings.targetPath).filename().string();
-    commentLine(text, syntax, target + ", made by gfxcut: where its blocks lie");
+    commentLine(text, syntax,
+                target + (settings.format == OutputFormat::scr
+                              ? ", made by gfxcut: a loading screen for &C000"
+                              : ", made by gfxcut: where its blocks lie"));
     text += '\n';
     if (syntax == SourceSyntax::asm_) {
         if (withPalette) {
             paletteArrays(text, syntax, settings, targetBaseName(settings.targetPath));
         }
+        targetConstants(text, syntax, converter, settings);
         for (const CutRecord& cut : converter.cuts) {
             cutConstants(text, syntax, cut, firstOffset);
             text += '\n';
@@ -447,7 +538,9 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     // same names in two headers.
     const std::string guard = guardName(settings.listingPath);
     guardStartLines(text, guard);
-    const bool cTarget = settings.format == OutputFormat::c;
+    // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
+    const bool cTarget = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas;
+    targetConstants(text, syntax, converter, settings);
     if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
         const std::string base = targetBaseName(settings.listingPath);

@@ -11,6 +11,7 @@ else
         build-essential cmake pkg-config python3 git    # compiler and build
         libgtest-dev                                     # unit tests
         sdcc pasmo z80asm                                # gfxcut's C and assembler outputs, compiled and assembled
+        libz80ex-dev                                     # the Z80 decompressors run on an emulated Z80
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
         libpng-dev                                       # every PNG we write (previews, canvases, map pictures)
         xvfb xdotool x11-apps x11-utils imagemagick      # the real-window test: display, keys, screenshots, hints

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Build the packages and try them: the .deb is installed with apt-get on this machine, each program is
 # started from /usr/bin and each manual page rendered, then the package is removed again (unless it was
-# installed before); the Windows zip must hold the two programs, the README and the keys.
+# installed before); the Windows zip must hold the two programs, the README, the keys and the Z80
+# decompressors.
 # The packages land in build/packages/ and build/windows/packages/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,9 @@ deb="$PWD/build/packages/cpctiles_${version}_$(dpkg --print-architecture).deb"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/bin/maprender ./usr/bin/mapimport \
     ./usr/share/man/man1/gfxcut.1 ./usr/share/man/man1/mapedit.1 ./usr/share/man/man1/mapedit-headless.1 \
-    ./usr/share/man/man1/maprender.1 ./usr/share/man/man1/mapimport.1 ./usr/share/doc/cpctiles/README.md ./usr/share/doc/cpctiles/formats.md; do
+    ./usr/share/man/man1/maprender.1 ./usr/share/man/man1/mapimport.1 ./usr/share/doc/cpctiles/README.md \
+    ./usr/share/doc/cpctiles/formats.md ./usr/share/cpctiles/z80/zx0_decompress.asm \
+    ./usr/share/cpctiles/z80/zx0_decompress.s ./usr/share/cpctiles/z80/zx0_decompress.h; do
     grep -qx -- "$path" <<<"$contents" || fail "$path is not in the package"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on libsdl2-2.0-0"
@@ -85,6 +88,7 @@ cmake --build --preset windows
 (cd build/windows && cpack -G ZIP)
 zip=build/windows/packages/cpctiles-$version-win32.zip
 [ -f "$zip" ] || fail "no package $zip"
-listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
-[ "$listed" = "README.txt gfxcut.exe keys.txt mapedit.exe mapimport.exe " ] || fail "$zip holds $listed"
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
+expected="README.txt gfxcut.exe keys.txt mapedit.exe mapimport.exe z80/zx0_decompress.asm z80/zx0_decompress.h z80/zx0_decompress.s "
+[ "$listed" = "$expected" ] || fail "$zip holds $listed"
 echo "PASS: $zip holds $listed"

@@ -51,8 +51,9 @@ for argsFile in "$golden"/*.args; do
             compile_c "$folder/include_$name.c"
         elif [[ "$args" == *"-f asm"* && "$name" == target.bin ]] || [[ "$extension" =~ ^(s|asm|inc)$ ]]; then
             assemble "$folder/$name" || continue
-            # A run of its own (no -a) in assembler gives the raw bytes, then the palette.
-            if [[ "$args" == *"-f asm"* && "$args" != *"-a "* ]]; then
+            # A run of its own (no -a) in assembler gives the raw bytes, then the palette. Compressed
+            # arrays (-c) are decompressed and compared by the ZX0 tests instead (zx0_golden_streams.sh).
+            if [[ "$args" == *"-f asm"* && "$args" != *"-a "* && "$args" != *"-c "* ]]; then
                 rawArgs=${args//-f asm/}
                 rawArgs=$(sed -e 's#{source}#source.bmp#g' -e 's#{target}#raw.bin#g' -e 's#[^ ]*\.\(s\|asm\)$#raw.bin#' \
                     <<<"$rawArgs")

@@ -159,7 +159,7 @@ TEST(CheckSettings, RefusesPensFormatsAndListingsItCannotUse) {
         {{"-t", "99999999999"},
          "invalid transparent pen 99999999999 (-t takes a pen from 0 to 15 in mode 0)"},
         {{"-f", "bin"}, ""},
-        {{"-f", "C"}, "invalid format C (-f takes bin, c or asm)"},
+        {{"-f", "C"}, "invalid format C (-f takes bin, c, asm, sdas or scr)"},
         {{"-l", "a/b.H"}, ""},
         {{"-l", "b.asm"}, ""},
         {{"-l", "b"},

@@ -1,0 +1,33 @@
+// A Z80 with 64 KiB of memory on libz80ex, for running our decompressors: run from an address until HALT.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Z80Memory = std::array<unsigned char, 65536>;
+
+// The registers a run starts with.
+struct Z80Start {
+    unsigned pc = 0;
+    unsigned sp = 0;
+    unsigned hl = 0;
+    unsigned de = 0;
+};
+
+// How a run ended: halted (or not within the T-state limit), the T-states taken before the HALT
+// instruction, and the registers at that point.
+struct Z80Run {
+    bool halted = false;
+    std::uint64_t tstates = 0;
+    unsigned hl = 0;
+    unsigned de = 0;
+    unsigned sp = 0;
+};
+
+// Runs the Z80 on memory from start until it executes HALT, or until limit T-states have passed.
+Z80Run runZ80(Z80Memory& memory, const Z80Start& start, std::uint64_t limit);
+
+// A whole file's bytes; empty with reason set when it cannot be read.
+std::vector<unsigned char> readWholeFile(const std::string& path, std::string& reason);
