@@ -320,6 +320,10 @@ void windowClientSize(const TileDescription& description, int32_t& width, int32_
 // mapTail.
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error);
 
+// Read the map file (editor.mapPath) as start-up does: the first mapWidth x mapHeight bytes, missing
+// cells 0, the bytes past the map kept in mapTail; a file of another size leaves a line in warnings.
+bool readMapFile(Editor& editor, std::string& error);
+
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);

@@ -27,6 +27,8 @@ std::string limitText() {
            std::to_string(picturePixelLimit) + " in all";
 }
 
+} // namespace
+
 // Read the map from the start of the file. A short file leaves the rest 0; the bytes of a long one past
 // the map are kept in mapTail, to be written back after it. Either one leaves a warning. Only an ordinary
 // file has a size: a device or a pipe is read up to the map's size, as it always was.
@@ -67,8 +69,6 @@ bool readMapFile(Editor& editor, std::string& error) {
     }
     return true;
 }
-
-} // namespace
 
 bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, std::string& reason) {
     // A size of 0 or less leaves the sheet empty (it then draws black).
