@@ -448,8 +448,8 @@ bool writeTiledMap(const Editor& editor, const ExportInputs& inputs, const MapSh
 
 } // namespace
 
-std::string exportUsage(const char* programName) {
-    return std::string("usage: ") + programName +
+std::string exportUsage() {
+    return std::string("usage: mapexport") +
            " [-f bin|c|asm|tmx] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b 1|2|4|8] [-t] [-l FILE]"
            " [-s FILE.cut -m MODE] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
 }
@@ -631,9 +631,10 @@ std::vector<uint8_t> exportCells(const Editor& editor, int32_t roomColumns, int3
     return bytes;
 }
 
-bool buildExport(const Editor& editor, const ExportInputs& inputs, const ExportSettings& settings,
-                 std::vector<ExportFile>& files, std::string& error) {
-    files.clear();
+namespace {
+
+bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSettings& settings,
+                std::vector<ExportFile>& files, std::string& error) {
     const TileDescription& d = editor.description;
     MapShape shape;
     shape.width = d.mapWidth;
@@ -753,5 +754,18 @@ bool buildExport(const Editor& editor, const ExportInputs& inputs, const ExportS
             }
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool buildExport(const Editor& editor, const ExportInputs& inputs, const ExportSettings& settings,
+                 std::vector<ExportFile>& files, std::string& error) {
+    std::vector<ExportFile> built;
+    files.clear();
+    if (!buildFiles(editor, inputs, settings, built, error)) {
+        return false;
+    }
+    files = std::move(built);
     return true;
 }

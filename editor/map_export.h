@@ -38,7 +38,7 @@ struct ExportSettings {
 bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error);
 
 // The usage line, without its line end.
-std::string exportUsage(const char* programName);
+std::string exportUsage();
 
 // What the run read besides the editor's records: the sheet as it is in its file, when an output needs it.
 struct ExportInputs {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* helpText =
-    "usage: %s [options] <tilemap.dib|-> tilemap.til <tilemap.map|-> target\n"
+    "usage: mapexport [options] <tilemap.dib|-> tilemap.til <tilemap.map|-> target\n"
     "\n"
     "Writes a tile map made in mapedit in the shape a game takes it: the raw cells, a C source or Z80\n"
     "assembler, split into rooms, packed, with the metatile table; the cut script that makes gfxcut give\n"
@@ -64,9 +64,8 @@ bool writeWhole(const ExportFile& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mapexport";
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf(helpText, name);
+        std::fputs(helpText, stdout);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     ExportSettings settings;
     std::string error;
     if (!scanExportArguments(argc, argv, settings, error)) {
-        std::printf("%s\n", error.empty() ? exportUsage(name).c_str() : error.c_str());
+        std::printf("%s\n", error.empty() ? exportUsage().c_str() : error.c_str());
         return 1;
     }
     static Editor editor;
