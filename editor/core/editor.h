@@ -2,8 +2,9 @@
 // start-up and saving. It takes events and says what happened; it never calls a window backend.
 #pragma once
 
+#include "core/layout.h"
+#include "core/tile_description.h"
 #include "platform/platform.h"
-#include "wrap_arithmetic.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,51 +12,12 @@
 #include <string>
 #include <vector>
 
-// Fixed storage sizes: the map, the metatile table and the block clipboard.
-constexpr int32_t mapCellCapacity = 16384;
-constexpr int32_t pieceTableSize = 4096;
+// The block clipboard's storage.
 constexpr int32_t clipboardCapacity = 16384;
 
 // Limits on what start-up allocates: the scaled sheet and the window's canvas.
 constexpr int32_t pictureSideLimit = 16384;
 constexpr int64_t picturePixelLimit = int64_t{1} << 26;
-
-// The 28 header numbers of a tile description file, in file order.
-struct TileDescription {
-    int32_t viewColumns;       // map cells shown across the map area
-    int32_t viewRows;          // map cells shown down the map area
-    int32_t pixelScaleX;       // screen pixels per sheet pixel along x, before the zoom
-    int32_t pixelScaleY;       // the same along y
-    int32_t zoomNumerator;     // zoom of both axes: numerator
-    int32_t zoomDenominator;   // zoom of both axes: denominator
-    int32_t mapWidth;          // map columns, the row stride of mapCells
-    int32_t mapHeight;         // map rows
-    int32_t rightStepColumns;  // columns one Right step adds to the cursor
-    int32_t downStepColumns;   // columns one Down step adds to the cursor
-    int32_t rightStepRows;     // rows one Right step adds to the cursor
-    int32_t downStepRows;      // rows one Down step adds to the cursor
-    int32_t sourceOriginX;     // sheet x of piece 0's top-left corner
-    int32_t sourceOriginY;     // sheet y of piece 0's top-left corner
-    int32_t pieceWidth;        // piece width in sheet pixels
-    int32_t pieceHeight;       // piece height in sheet pixels
-    int32_t sourceColumnStepX; // sheet x advance per piece grid column
-    int32_t sourceRowStepX;    // sheet x advance per piece grid row
-    int32_t sourceColumnStepY; // sheet y advance per piece grid column
-    int32_t sourceRowStepY;    // sheet y advance per piece grid row
-    int32_t sourceColumns;     // pieces per row of the piece grid
-    int32_t reserved;          // read and ignored
-    int32_t metatileColumns;   // pieces across one metatile
-    int32_t metatileRows;      // pieces down one metatile
-    int32_t screenColumnStepX; // window x advance per piece column, in piece widths W
-    int32_t screenColumnStepY; // window y advance per piece column, in piece heights H
-    int32_t screenRowStepX;    // window x advance per piece row, in piece widths W
-    int32_t screenRowStepY;    // window y advance per piece row, in piece heights H
-};
-
-constexpr int32_t tileDescriptionFieldCount = 28;
-
-// The field names in file order, for messages.
-extern const char* const tileDescriptionFieldNames[tileDescriptionFieldCount];
 
 // The editor's mutable state; all 0 at start.
 struct EditorState {
@@ -87,12 +49,6 @@ inline bool selectionContains(const Selection& selection, int32_t column, int32_
     return selection.left <= column && column <= selection.right && selection.top <= row &&
            row <= selection.bottom;
 }
-
-// The window's screen columns, left to right: the palette, the separator, then the map area, whose
-// screen column firstMapColumn + j shows map column viewLeft + j.
-constexpr int32_t paletteColumn = 0;
-constexpr int32_t separatorColumn = 1;
-constexpr int32_t firstMapColumn = 2;
 
 // One cell a command changed: its index in mapCells, its value before and after.
 struct CellChange {
@@ -129,14 +85,6 @@ struct History {
     uint64_t newestStep = 0;
     uint64_t savedPosition = 0; // the position at which the map file holds the map
     bool saveReachable = true;  // false once the saved position has left the history
-};
-
-// Where the numbers of the tile description were read, for messages: a line number from 1, or 0 for a
-// number read at the end of the file.
-struct TileDescriptionLines {
-    int32_t header[tileDescriptionFieldCount]; // the line of each header field
-    int32_t table[pieceTableSize];             // the line of each stored table entry
-    int32_t tableLength;                       // entries stored, the trailing zero included
 };
 
 // A press of the left button on the map area, followed until its release.
@@ -190,6 +138,14 @@ struct Editor {
     std::vector<std::string> warnings;      // lines start-up leaves for the program to show before the window
     uint16_t floodStack[mapCellCapacity]{}; // cells waiting in a flood fill, each pushed at most once
 };
+
+// The byte of map cell (column, row), which must lie in the map (insideMap).
+inline uint8_t& mapCell(Editor& editor, int32_t column, int32_t row) {
+    return editor.mapCells[mapCellIndex(editor.description, column, row)];
+}
+inline uint8_t mapCell(const Editor& editor, int32_t column, int32_t row) {
+    return editor.mapCells[mapCellIndex(editor.description, column, row)];
+}
 
 // ---- Events in, results out ----
 
@@ -312,9 +268,6 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
 // The path with everything from its last '.' on replaced by extension (".dib", ".map").
 std::string replaceExtension(const std::string& path, const char* extension);
 
-// The window's client size for the whole grid of metatiles, palette and separator included.
-void windowClientSize(const TileDescription& description, int32_t& width, int32_t& height);
-
 // Steps before the window: arguments, derived paths, sheet, description, map, scaling, client size.
 // A map file of another size than the map leaves a line in warnings; the bytes past the map are kept in
 // mapTail.
@@ -371,13 +324,8 @@ void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, i
 void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
                     int32_t t, int32_t m, RasterOperation operation);
 
-// The top-left corner of piece (c, r) of the metatile in screen cell (s, t), in window pixels.
-void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
-                 int32_t& y);
-
-// The palette: the row that shows the brush, (viewRows - 1) / 2, and the metatile on screen row t, the
-// metatiles around the brush wrapping through brushMask.
-int32_t paletteBrushRow(const TileDescription& d);
+// The palette: the metatile on screen row t, the metatiles around the brush (on paletteBrushRow) wrapping
+// through brushMask.
 int32_t paletteMetatile(const Editor& editor, int32_t t);
 
 // The two marks: the cursor bands across the top and bottom of a cell, the brush bars down its sides.
@@ -450,18 +398,3 @@ constexpr uint32_t mapPictureGridColour = 0x808080u;
 // or a picture over the limits) error names the description and the size.
 bool renderMapPicture(Editor& editor, const MapPictureSettings& settings, const Bitmap& loadedSheet,
                       Bitmap& picture, std::string& error);
-
-// ---- Layout arithmetic: 32-bit, wrapping like the machine's (wrapAdd, wrapSub, wrapMul) ----
-
-// Truncating division by a divisor of 1 or more (the description's divisors are checked at start-up).
-inline int32_t divideBy(int32_t value, int32_t divisor) {
-    return divisor >= 1 ? value / divisor : 0;
-}
-
-// A horizontal and a vertical sheet length on the screen: the whole product, divided once.
-inline int32_t scaleX(const TileDescription& d, int32_t v) {
-    return divideBy(wrapMul(wrapMul(v, d.pixelScaleX), d.zoomNumerator), d.zoomDenominator);
-}
-inline int32_t scaleY(const TileDescription& d, int32_t v) {
-    return divideBy(wrapMul(wrapMul(v, d.pixelScaleY), d.zoomNumerator), d.zoomDenominator);
-}

@@ -41,7 +41,7 @@ bool readMapFile(Editor& editor, std::string& error) {
         error = "error: cannot open " + editor.mapPath + "!";
         return false;
     }
-    const auto cells = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    const auto cells = static_cast<size_t>(mapCellCount(editor.description));
     if (regular && !code && fileSize > cells + static_cast<std::uintmax_t>(mapTailLimit)) {
         std::fclose(file);
         error = "error: " + editor.mapPath + " holds " + std::to_string(fileSize) + " bytes, the map " +
@@ -80,19 +80,6 @@ bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, 
     }
     scaled = scalePicture(loaded, sheetWidth, sheetHeight);
     return true;
-}
-
-void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height) {
-    // The whole product divided once, unlike the drawn grid, which divides W and H first.
-    // Every screen column: the palette, the separator and the map area.
-    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, firstMapColumn), d.metatileColumns);
-    const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
-    const int32_t stepsX =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
-    const int32_t stepsY =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepY), wrapMul(pieceRows, d.screenRowStepY));
-    width = scaleX(d, wrapMul(stepsX, d.pieceWidth));
-    height = scaleY(d, wrapMul(stepsY, d.pieceHeight));
 }
 
 bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error) {
