@@ -2,6 +2,8 @@
 // built in memory (raw cells, C, assembler, the manifest, gfxcut's cut script, the Tiled map).
 #include "map_export.h"
 
+#include "core/layout.h"
+
 #include "picture.h"
 #include "source_names.h"
 
@@ -242,20 +244,12 @@ void writeManifestText(const Editor& editor, const ExportSettings& settings, con
 
 // ---- The cut script ----
 
-// Where piece p lies in the sheet, in sheet pixels, as the map view finds it.
-void pieceSource(const TileDescription& d, int32_t piece, int64_t& x, int64_t& y) {
-    const int32_t column = piece % d.sourceColumns;
-    const int32_t row = piece / d.sourceColumns;
-    x = wrapAdd(d.sourceOriginX, wrapAdd(wrapMul(column, d.sourceColumnStepX), wrapMul(row, d.sourceRowStepX)));
-    y = wrapAdd(d.sourceOriginY, wrapAdd(wrapMul(column, d.sourceColumnStepY), wrapMul(row, d.sourceRowStepY)));
-}
-
 // Why piece p cannot be cut in the mode, or empty when it can.
 std::string whyNotCut(const TileDescription& d, int32_t piece, int32_t pixelsPerByte, int32_t mode,
                       const Bitmap& sheet) {
-    int64_t x = 0;
-    int64_t y = 0;
-    pieceSource(d, piece, x, y);
+    const LayoutPoint corner = pieceInSheet(d, piece);
+    const int64_t x = corner.x;
+    const int64_t y = corner.y;
     const std::string where = "piece " + std::to_string(piece) + " at " + std::to_string(x) + "," +
                               std::to_string(y) + " (" + std::to_string(d.pieceWidth) + " x " +
                               std::to_string(d.pieceHeight) + " pixels)";
@@ -341,10 +335,8 @@ bool writeCutScript(const Editor& editor, const ExportInputs& inputs, const Expo
             text += "0 0 " + size + " 1 1\n";
             continue;
         }
-        int64_t x = 0;
-        int64_t y = 0;
-        pieceSource(d, piece, x, y);
-        text += std::to_string(x / pixelsPerByte) + " " + std::to_string(y) + " " + size + " 1 1\n";
+        const LayoutPoint corner = pieceInSheet(d, piece);
+        text += std::to_string(corner.x / pixelsPerByte) + " " + std::to_string(corner.y) + " " + size + " 1 1\n";
     }
     return true;
 }
@@ -434,7 +426,7 @@ bool writeTiledMap(const Editor& editor, const ExportInputs& inputs, const MapSh
     // Tile id = metatile number; the global id counts from the tileset's first, 1.
     for (int32_t row = 0; row < d.mapHeight; ++row) {
         for (int32_t column = 0; column < d.mapWidth; ++column) {
-            text += std::to_string(editor.mapCells[row * d.mapWidth + column] + 1);
+            text += std::to_string(editor.mapCells[mapCellIndex(d, column, row)] + 1);
             if (row + 1 < d.mapHeight || column + 1 < d.mapWidth) {
                 text += ',';
             }
@@ -620,7 +612,7 @@ std::vector<uint8_t> exportCells(const Editor& editor, int32_t roomColumns, int3
             for (int32_t k = 0; k < roomCells; ++k) {
                 const int32_t column = order == CellOrder::rows ? k % roomColumns : k / roomRows;
                 const int32_t row = order == CellOrder::rows ? k / roomColumns : k % roomRows;
-                const uint32_t cell = editor.mapCells[(top + row) * d.mapWidth + left + column];
+                const uint32_t cell = editor.mapCells[mapCellIndex(d, left + column, top + row)];
                 // The first cell of a byte in its highest bits.
                 const int32_t shift = 8 - bits * (k % perByte + 1);
                 bytes[at + k / perByte] |= static_cast<uint8_t>(cell << shift);
@@ -673,7 +665,7 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
     // Every cell must fit the bits it is packed into.
     for (int32_t row = 0; row < d.mapHeight && settings.bits < 8; ++row) {
         for (int32_t column = 0; column < d.mapWidth; ++column) {
-            const int32_t value = editor.mapCells[row * d.mapWidth + column];
+            const int32_t value = editor.mapCells[mapCellIndex(d, column, row)];
             if (value >> settings.bits != 0) {
                 int32_t needed = 0;
                 while (value >> needed != 0) {
