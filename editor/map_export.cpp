@@ -5,6 +5,7 @@
 #include "core/layout.h"
 
 #include "picture.h"
+#include "zx0.h"
 #include "source_names.h"
 
 #include <algorithm>
@@ -62,18 +63,25 @@ void roomSize(const TileDescription& d, const ExportSettings& settings, int32_t&
     }
 }
 
-// ---- Text of the outputs: one function per line shape ----
+// ---- Text of the outputs: one function per line shape, each in every language ----
 
-// Bytes in lines of at most 16: "0x12," in C (the last comma kept), "012h" after "db " in assembler.
-void appendByteLines(std::string& text, const uint8_t* bytes, size_t count, bool assembler,
-                     const char* indent) {
+// The language of one generated text: the target's by -f, the manifest's by its extension.
+enum class Syntax : uint8_t { c, asm_, sdas };
+
+void commentLine(std::string& text, Syntax syntax, const std::string& body) {
+    text += syntax == Syntax::c ? "/* " + body + " */\n" : "; " + body + "\n";
+}
+
+// Bytes in lines of at most 16: "0x12," in C after indent (the last comma kept), "012h" after "    db "
+// in assembler, "0x12" after "    .db " in SDCC's.
+void byteLines(std::string& text, Syntax syntax, const uint8_t* bytes, size_t count, const char* indent) {
     static const char digits[] = "0123456789ABCDEF";
     for (size_t first = 0; first < count; first += 16) {
         const size_t last = std::min(count, first + 16);
-        text += assembler ? "    db " : indent;
+        text += syntax == Syntax::asm_ ? "    db " : syntax == Syntax::sdas ? "    .db " : indent;
         for (size_t i = first; i < last; ++i) {
             const uint8_t byte = bytes[i];
-            if (assembler) {
+            if (syntax == Syntax::asm_) {
                 text += '0';
                 text += digits[byte >> 4];
                 text += digits[byte & 15];
@@ -82,17 +90,50 @@ void appendByteLines(std::string& text, const uint8_t* bytes, size_t count, bool
                 text += "0x";
                 text += digits[byte >> 4];
                 text += digits[byte & 15];
-                text += i + 1 < last ? ", " : ",";
+                text += i + 1 < last ? ", " : syntax == Syntax::sdas ? "" : ",";
             }
         }
         text += '\n';
     }
 }
 
-void appendConstant(std::string& text, const std::string& name, int64_t value, const std::string& comment,
-                    bool assembler) {
-    text += assembler ? name + ": equ " + std::to_string(value) + " ; " + comment + "\n"
-                      : "#define " + name + " " + std::to_string(value) + " /* " + comment + " */\n";
+void constantLine(std::string& text, Syntax syntax, const std::string& name, int64_t value,
+                  const std::string& comment) {
+    const std::string number = std::to_string(value);
+    text += syntax == Syntax::asm_    ? name + ": equ " + number + " ; " + comment + "\n"
+            : syntax == Syntax::sdas ? name + " = " + number + " ; " + comment + "\n"
+                                     : "#define " + name + " " + number + " /* " + comment + " */\n";
+}
+
+// The first line of an array: its label (global in SDCC's, under the name C gives it), or its C
+// definition up to the opening brace.
+void arrayStartLine(std::string& text, Syntax syntax, const std::string& name, const std::string& type,
+                    const std::string& dimensions) {
+    text += syntax == Syntax::asm_    ? name + ":\n"
+            : syntax == Syntax::sdas ? "_" + name + "::\n"
+                                     : type + " " + name + dimensions + " = {\n";
+}
+void arrayEndLine(std::string& text, Syntax syntax) {
+    text += syntax == Syntax::c ? "};\n" : "";
+}
+
+// The braces around one block (a room, a metatile) of a C array; assembler has none.
+void blockStartLine(std::string& text, Syntax syntax) {
+    text += syntax == Syntax::c ? "    {\n" : "";
+}
+void blockEndLine(std::string& text, Syntax syntax) {
+    text += syntax == Syntax::c ? "    },\n" : "";
+}
+
+// Addresses of arrays, one a line: the rooms of a compressed map.
+void addressLine(std::string& text, Syntax syntax, const std::string& name) {
+    text += syntax == Syntax::asm_ ? "    dw " + name + "\n"
+            : syntax == Syntax::sdas ? "    .dw _" + name + "\n"
+                                     : "    " + name + ",\n";
+}
+
+void externLine(std::string& text, const std::string& declarator) {
+    text += "extern const unsigned char " + declarator + ";\n";
 }
 
 // Everything the outputs say about the map, worked out once.
@@ -110,37 +151,71 @@ struct MapShape {
     bool metatiles = false;
     int32_t metatileCount = 0;
     int32_t metatilePieces = 0;
+    // With -c zx0: the map's stream, or one a room; the margin every one of them needs in place.
+    bool compressed = false;
+    std::vector<Zx0Stream> streams;
+    size_t largestDelta = 0;
 };
 
-void appendMapConstants(std::string& text, const MapShape& shape, bool assembler) {
-    appendConstant(text, shape.name + "_WIDTH", shape.width, "cells across the map", assembler);
-    appendConstant(text, shape.name + "_HEIGHT", shape.height, "cells down the map", assembler);
-    appendConstant(text, shape.name + "_BYTES", shape.bytes, "bytes of the map", assembler);
+void mapConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+    const std::string& n = shape.name;
+    constantLine(text, syntax, n + "_WIDTH", shape.width, "cells across the map");
+    constantLine(text, syntax, n + "_HEIGHT", shape.height, "cells down the map");
+    constantLine(text, syntax, n + "_BYTES", shape.bytes,
+                 shape.compressed ? "bytes of the map, decompressed" : "bytes of the map");
     if (shape.rooms) {
-        appendConstant(text, shape.name + "_ROOM_WIDTH", shape.roomColumns, "cells across a room", assembler);
-        appendConstant(text, shape.name + "_ROOM_HEIGHT", shape.roomRows, "cells down a room", assembler);
-        appendConstant(text, shape.name + "_ROOMS_ACROSS", shape.roomsAcross, "rooms across the map",
-                       assembler);
-        appendConstant(text, shape.name + "_ROOMS_DOWN", shape.roomsDown, "rooms down the map", assembler);
-        appendConstant(text, shape.name + "_ROOM_BYTES", shape.roomBytes,
-                       "bytes a room: room k starts at k x " + shape.name + "_ROOM_BYTES", assembler);
+        constantLine(text, syntax, n + "_ROOM_WIDTH", shape.roomColumns, "cells across a room");
+        constantLine(text, syntax, n + "_ROOM_HEIGHT", shape.roomRows, "cells down a room");
+        constantLine(text, syntax, n + "_ROOMS_ACROSS", shape.roomsAcross, "rooms across the map");
+        constantLine(text, syntax, n + "_ROOMS_DOWN", shape.roomsDown, "rooms down the map");
+        constantLine(text, syntax, n + "_ROOM_BYTES", shape.roomBytes,
+                     shape.compressed ? "bytes a room, decompressed"
+                                      : "bytes a room: room k starts at k x " + n + "_ROOM_BYTES");
     }
 }
 
-void appendMetatileConstants(std::string& text, const MapShape& shape, bool assembler) {
-    appendConstant(text, shape.name + "_METATILE_COUNT", shape.metatileCount, "metatiles", assembler);
-    appendConstant(text, shape.name + "_METATILE_PIECES", shape.metatilePieces,
-                   "pieces a metatile, row by row", assembler);
+// The compressed stream's sizes: of the map's one stream, or each room's and the largest margin.
+void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+    const std::string& n = shape.name;
+    if (!shape.rooms) {
+        constantLine(text, syntax, n + "_ZX0_BYTES", static_cast<int64_t>(shape.streams[0].bytes.size()),
+                     "bytes of its ZX0 stream");
+        constantLine(text, syntax, n + "_ZX0_DELTA", static_cast<int64_t>(shape.streams[0].delta),
+                     "the stream's end lies this far past the output's to decompress in place");
+        return;
+    }
+    constantLine(text, syntax, n + "_ZX0_DELTA", static_cast<int64_t>(shape.largestDelta),
+                 "every room decompresses in place with its stream's end this far past the room's");
+    for (size_t room = 0; room < shape.streams.size(); ++room) {
+        const std::string roomName = n + "_ROOM_" + std::to_string(room);
+        constantLine(text, syntax, roomName + "_ZX0_BYTES", static_cast<int64_t>(shape.streams[room].bytes.size()),
+                     "bytes of room " + std::to_string(room) + "'s ZX0 stream");
+        constantLine(text, syntax, roomName + "_ZX0_DELTA", static_cast<int64_t>(shape.streams[room].delta),
+                     "its in-place margin");
+    }
 }
 
-// The C declarator of the map array and of the metatile table.
+void metatileConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+    constantLine(text, syntax, shape.name + "_METATILE_COUNT", shape.metatileCount, "metatiles");
+    constantLine(text, syntax, shape.name + "_METATILE_PIECES", shape.metatilePieces,
+                 "pieces a metatile, row by row");
+}
+
+// The C declarators of the arrays.
 std::string mapDeclarator(const MapShape& shape) {
-    return shape.rooms ? shape.name + "[" + shape.name + "_ROOMS_ACROSS * " + shape.name + "_ROOMS_DOWN][" +
-                             shape.name + "_ROOM_BYTES]"
-                       : shape.name + "[" + shape.name + "_BYTES]";
+    const std::string& n = shape.name;
+    if (shape.compressed) {
+        return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN]" : n + "[" + n + "_ZX0_BYTES]";
+    }
+    return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN][" + n + "_ROOM_BYTES]"
+                       : n + "[" + n + "_BYTES]";
 }
 std::string metatileDeclarator(const MapShape& shape) {
     return shape.name + "_METATILES[" + shape.name + "_METATILE_COUNT][" + shape.name + "_METATILE_PIECES]";
+}
+// The C type of the map array: bytes, or the rooms' addresses when each room is a stream of its own.
+std::string mapType(const MapShape& shape) {
+    return shape.compressed && shape.rooms ? "const unsigned char* const" : "const unsigned char";
 }
 
 // What the first comment line says about the map.
@@ -156,48 +231,78 @@ std::string mapSummary(const Editor& editor, const MapShape& shape, const Export
     if (settings.bits != 8) {
         text += ", " + std::to_string(settings.bits) + (settings.bits == 1 ? " bit" : " bits") + " a cell";
     }
+    if (shape.compressed) {
+        text += shape.rooms ? ", each room a ZX0 stream" : ", a ZX0 stream";
+    }
     return text;
 }
 
 void writeSourceText(const Editor& editor, const ExportSettings& settings, const MapShape& shape,
                      const std::vector<uint8_t>& cells, std::string& text) {
-    const bool assembler = settings.format == ExportFormat::asm_;
-    const std::string summary = "mapexport: " + mapSummary(editor, shape, settings);
-    text += assembler ? "; " + summary + "\n\n" : "/* " + summary + " */\n\n";
-    appendMapConstants(text, shape, assembler);
-    if (assembler) {
-        text += shape.name + ":\n";
-        appendByteLines(text, cells.data(), cells.size(), true, "");
-    } else if (shape.rooms) {
-        text += "const unsigned char " + mapDeclarator(shape) + " = {\n";
-        for (size_t room = 0; room * shape.roomBytes < cells.size(); ++room) {
-            text += "    {\n";
-            appendByteLines(text, cells.data() + room * shape.roomBytes, static_cast<size_t>(shape.roomBytes),
-                            false, "        ");
-            text += "    },\n";
+    const Syntax syntax = settings.format == ExportFormat::asm_   ? Syntax::asm_
+                          : settings.format == ExportFormat::sdas ? Syntax::sdas
+                                                                  : Syntax::c;
+    const std::string& n = shape.name;
+    commentLine(text, syntax, "mapexport: " + mapSummary(editor, shape, settings));
+    text += '\n';
+    if (syntax == Syntax::sdas) {
+        text += "        .module " + n + "\n        .globl _" + n + "\n";
+        text += shape.metatiles ? "        .globl _" + n + "_METATILES\n" : "";
+        text += "        .area _CODE\n\n";
+    }
+    mapConstants(text, syntax, shape);
+    if (shape.compressed) {
+        streamConstants(text, syntax, shape);
+    }
+    if (shape.compressed && shape.rooms) {
+        // Each room a stream of its own, then the rooms' addresses under the map's name.
+        for (size_t room = 0; room < shape.streams.size(); ++room) {
+            const std::string roomName = n + "_ROOM_" + std::to_string(room);
+            arrayStartLine(text, syntax, roomName, "static const unsigned char", "[" + roomName + "_ZX0_BYTES]");
+            byteLines(text, syntax, shape.streams[room].bytes.data(), shape.streams[room].bytes.size(), "    ");
+            arrayEndLine(text, syntax);
         }
-        text += "};\n";
+        arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
+        for (size_t room = 0; room < shape.streams.size(); ++room) {
+            addressLine(text, syntax, n + "_ROOM_" + std::to_string(room));
+        }
+        arrayEndLine(text, syntax);
+    } else if (shape.compressed) {
+        arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
+        byteLines(text, syntax, shape.streams[0].bytes.data(), shape.streams[0].bytes.size(), "    ");
+        arrayEndLine(text, syntax);
     } else {
-        text += "const unsigned char " + mapDeclarator(shape) + " = {\n";
-        appendByteLines(text, cells.data(), cells.size(), false, "    ");
-        text += "};\n";
+        arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
+        if (shape.rooms && syntax == Syntax::c) {
+            for (size_t room = 0; room * shape.roomBytes < cells.size(); ++room) {
+                blockStartLine(text, syntax);
+                byteLines(text, syntax, cells.data() + room * shape.roomBytes,
+                          static_cast<size_t>(shape.roomBytes), "        ");
+                blockEndLine(text, syntax);
+            }
+        } else {
+            byteLines(text, syntax, cells.data(), cells.size(), "    ");
+        }
+        arrayEndLine(text, syntax);
     }
     if (shape.metatiles) {
+        // The table stays uncompressed: the game reads it as it draws.
         text += '\n';
-        appendMetatileConstants(text, shape, assembler);
+        metatileConstants(text, syntax, shape);
         const size_t pieces = static_cast<size_t>(shape.metatilePieces);
-        if (assembler) {
-            text += shape.name + "_METATILES:\n";
-            appendByteLines(text, editor.pieceTable, shape.metatileCount * pieces, true, "");
-        } else {
-            text += "const unsigned char " + metatileDeclarator(shape) + " = {\n";
-            for (int32_t m = 0; m < shape.metatileCount; ++m) {
-                text += "    {\n";
-                appendByteLines(text, editor.pieceTable + m * pieces, pieces, false, "        ");
-                text += "    },\n";
+        arrayStartLine(text, syntax, n + "_METATILES", "const unsigned char",
+                       metatileDeclarator(shape).substr(n.size() + 10));
+        for (int32_t m = 0; m < shape.metatileCount; ++m) {
+            if (syntax == Syntax::c) {
+                blockStartLine(text, syntax);
+                byteLines(text, syntax, editor.pieceTable + m * pieces, pieces, "        ");
+                blockEndLine(text, syntax);
             }
-            text += "};\n";
         }
+        if (syntax != Syntax::c) {
+            byteLines(text, syntax, editor.pieceTable, shape.metatileCount * pieces, "");
+        }
+        arrayEndLine(text, syntax);
     }
 }
 
@@ -214,28 +319,37 @@ std::string headerGuard(const std::string& path) {
 
 void writeManifestText(const Editor& editor, const ExportSettings& settings, const MapShape& shape,
                        std::string& text) {
-    const bool assembler = listingIsAssembler(settings.listingPath);
-    const std::string title = fileName(settings.targetPath) + ", made by mapexport from " +
-                              mapSummary(editor, shape, settings);
-    if (assembler) {
-        text += "; " + title + "\n\n";
-    } else {
-        const std::string guard = headerGuard(settings.listingPath);
-        text += "/* " + title + " */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
+    const Syntax syntax = listingIsAssembler(settings.listingPath) ? Syntax::asm_ : Syntax::c;
+    commentLine(text, syntax,
+                fileName(settings.targetPath) + ", made by mapexport from " + mapSummary(editor, shape, settings));
+    const std::string guard = headerGuard(settings.listingPath);
+    if (syntax == Syntax::c) {
+        text += "#ifndef " + guard + "\n#define " + guard + "\n";
     }
-    appendMapConstants(text, shape, assembler);
+    text += '\n';
+    mapConstants(text, syntax, shape);
+    if (shape.compressed) {
+        streamConstants(text, syntax, shape);
+    }
     if (shape.metatiles) {
         if (settings.format == ExportFormat::bin) {
-            appendConstant(text, shape.name + "_METATILES_OFFSET", shape.bytes,
-                           "of the metatile table in " + fileName(settings.targetPath), assembler);
+            constantLine(text, syntax, shape.name + "_METATILES_OFFSET", shape.bytes,
+                         "of the metatile table in " + fileName(settings.targetPath) +
+                             (shape.compressed ? ", decompressed" : ""));
         }
-        appendMetatileConstants(text, shape, assembler);
+        metatileConstants(text, syntax, shape);
     }
-    if (!assembler) {
-        if (settings.format == ExportFormat::c) {
-            text += "\nextern const unsigned char " + mapDeclarator(shape) + ";\n";
+    if (syntax == Syntax::c) {
+        // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
+        if (settings.format == ExportFormat::c || settings.format == ExportFormat::sdas) {
+            text += '\n';
+            if (shape.compressed && shape.rooms) {
+                text += "extern " + mapType(shape) + " " + mapDeclarator(shape) + ";\n";
+            } else {
+                externLine(text, mapDeclarator(shape));
+            }
             if (shape.metatiles) {
-                text += "extern const unsigned char " + metatileDeclarator(shape) + ";\n";
+                externLine(text, metatileDeclarator(shape));
             }
         }
         text += "\n#endif\n";
@@ -442,7 +556,7 @@ bool writeTiledMap(const Editor& editor, const ExportInputs& inputs, const MapSh
 
 std::string exportUsage() {
     return std::string("usage: mapexport") +
-           " [-f bin|c|asm|tmx] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b 1|2|4|8] [-t] [-l FILE]"
+           " [-f bin|c|asm|sdas|tmx] [-c zx0] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b 1|2|4|8] [-t] [-l FILE]"
            " [-s FILE.cut -m MODE] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
 }
 
@@ -452,19 +566,20 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool takesValue = argument == "-f" || argument == "-n" || argument == "-r" || argument == "-o" ||
-                                argument == "-b" || argument == "-l" || argument == "-s" || argument == "-m";
+                                argument == "-b" || argument == "-l" || argument == "-s" || argument == "-m" ||
+                                argument == "-c";
         if (takesValue && i + 1 == argc) {
             return false;
         }
         const std::string value = takesValue ? argv[++i] : std::string();
         if (argument == "-f") {
             const std::pair<const char*, ExportFormat> formats[] = {
-                {"bin", ExportFormat::bin}, {"c", ExportFormat::c}, {"asm", ExportFormat::asm_},
-                {"tmx", ExportFormat::tmx}};
+                {"bin", ExportFormat::bin},   {"c", ExportFormat::c},     {"asm", ExportFormat::asm_},
+                {"sdas", ExportFormat::sdas}, {"tmx", ExportFormat::tmx}};
             const auto* found = std::find_if(std::begin(formats), std::end(formats),
                                              [&](const auto& format) { return value == format.first; });
             if (found == std::end(formats)) {
-                error = "error: invalid format " + value + " (-f takes bin, c, asm or tmx)!";
+                error = "error: invalid format " + value + " (-f takes bin, c, asm, sdas or tmx)!";
                 return false;
             }
             settings.format = found->second;
@@ -501,6 +616,12 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
                 return false;
             }
             settings.mode = value[0] - '0';
+        } else if (argument == "-c") {
+            if (value != "zx0") {
+                error = "error: invalid compression " + value + " (-c takes zx0)!";
+                return false;
+            }
+            settings.zx0 = true;
         } else if (argument == "-t") {
             settings.metatiles = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -528,7 +649,8 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
                                                             {settings.bitsGiven, "-b"},
                                                             {settings.orderGiven, "-o"},
                                                             {settings.metatiles, "-t"},
-                                                            {!settings.listingPath.empty(), "-l"}};
+                                                            {!settings.listingPath.empty(), "-l"},
+                                                            {settings.zx0, "-c"}};
         for (const auto& [given, option] : notForTiled) {
             if (given) {
                 error = std::string("error: ") + option +
@@ -538,8 +660,8 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
         }
     }
     if (!settings.listingPath.empty()) {
-        if (settings.format != ExportFormat::bin && settings.format != ExportFormat::c) {
-            error = "error: -l is for a bin or c target (an assembler target holds its constants itself)!";
+        if (settings.format == ExportFormat::asm_) {
+            error = "error: -l is for a bin, c or sdas target (an asm target holds its constants itself)!";
             return false;
         }
         const std::string extension = lowerCase(std::filesystem::path(settings.listingPath).extension().string());
@@ -635,7 +757,8 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
     // The name, refused where gfxcut would refuse it in the languages written.
     const bool asmWords = settings.format == ExportFormat::asm_ ||
                           (!settings.listingPath.empty() && listingIsAssembler(settings.listingPath));
-    const bool cWords = settings.format == ExportFormat::c ||
+    // SDCC's assembler names the arrays as C sees them.
+    const bool cWords = settings.format == ExportFormat::c || settings.format == ExportFormat::sdas ||
                         (!settings.listingPath.empty() && !listingIsAssembler(settings.listingPath));
     shape.name = settings.name.empty() ? identifierFromPath(editor.mapPath, "map_") : settings.name;
     const std::string given = settings.name.empty() ? " (from " + fileName(editor.mapPath) + "; give one with -n)" : "";
@@ -709,7 +832,26 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
                 target.bytes.append(reinterpret_cast<const char*>(editor.pieceTable),
                                     static_cast<size_t>(shape.metatileCount) * shape.metatilePieces);
             }
+            if (settings.zx0) {
+                // The whole target one stream; an empty one would stay empty (no stream holds nothing).
+                shape.compressed = true;
+                shape.streams.push_back(compressZx0(reinterpret_cast<const unsigned char*>(target.bytes.data()),
+                                                    target.bytes.size()));
+                shape.largestDelta = shape.streams[0].delta;
+                target.bytes.assign(shape.streams[0].bytes.begin(), shape.streams[0].bytes.end());
+            }
         } else {
+            if (settings.zx0) {
+                // The map one stream, or each room one, so that a game decompresses the room it enters.
+                shape.compressed = true;
+                for (size_t at = 0; at < cells.size(); at += static_cast<size_t>(shape.roomBytes)) {
+                    shape.streams.push_back(compressZx0(cells.data() + at, static_cast<size_t>(shape.roomBytes)));
+                    shape.largestDelta = std::max(shape.largestDelta, shape.streams.back().delta);
+                    if (!shape.rooms) {
+                        break;
+                    }
+                }
+            }
             writeSourceText(editor, settings, shape, cells, target.bytes);
         }
         if (!settings.listingPath.empty()) {

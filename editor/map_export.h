@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class ExportFormat : uint8_t { bin, c, asm_, tmx };
+enum class ExportFormat : uint8_t { bin, c, asm_, sdas, tmx };
 enum class CellOrder : uint8_t { rows, columns };
 
 // One run's settings, each field set by the option named beside it.
@@ -24,6 +24,7 @@ struct ExportSettings {
     int32_t bits = 8; // -b: bits a cell; 8 keeps a byte a cell
     bool bitsGiven = false;
     bool metatiles = false;  // -t: the metatile table
+    bool zx0 = false;        // -c zx0: the map (each room) a ZX0 stream; bin: the whole target one stream
     std::string listingPath; // -l: a C header or an assembler include
     std::string scriptPath;  // -s: gfxcut's cut script for the sheet
     int32_t mode = -1;       // -m: the screen mode of the cut script, -1 when not given

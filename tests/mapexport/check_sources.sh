@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every C output of mapexport's golden cases with SDCC for the Z80 and with GCC, without a
-# warning, and assembles every assembler output with pasmo and z80asm; the bytes must be those of the same
-# run as a bin target. A C program built by GCC from the output (through its -l header where the case
+# warning, assembles every assembler output with pasmo and z80asm, and every SDCC assembler output with
+# sdasz80, sdldz80 and makebin (and links it with an SDCC program that uses every symbol of its header);
+# the bytes must be those of the same run as a bin target. A C program built by GCC from the output (through its -l header where the case
 # writes one) writes the arrays' bytes out for that comparison. Manifests compile and assemble too.
 # Usage: check_sources.sh MAPEXPORT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
 # (qemu-i386 -L / for a 32-bit build) mapexport runs under it; the compilers and assemblers are the host's.
@@ -44,11 +45,11 @@ for argsFile in "$golden"/*.args; do
         case "${args[$i]}" in
         -f) format=${args[$((i + 1))]}; i=$((i + 1)) ;;
         -l) listing=${args[$((i + 1))]}; i=$((i + 1)) ;;
-        -s | -m) i=$((i + 1)) ;;
+        -s | -m | -c) i=$((i + 1)) ;;
         *) raw+=("${args[$i]}") ;;
         esac
     done
-    [[ "$format" == c || "$format" == asm || -n "$listing" ]] || continue
+    [[ "$format" == c || "$format" == asm || "$format" == sdas || -n "$listing" ]] || continue
     target=${raw[-1]}
     folder=$work/$case
     mkdir -p "$folder"
@@ -72,7 +73,24 @@ for argsFile in "$golden"/*.args; do
                 fail "gcc with the header of $case"
         fi
     fi
-    if [ "$format" = asm ]; then
+    if [ "$format" = sdas ]; then
+        # SDCC's assembler and linker, the code area at 0: makebin gives the bytes from 0 on.
+        (cd "$folder" && sdasz80 -g -o sdas.rel "$target" && sdldz80 -n -i sdas.ihx sdas.rel >/dev/null &&
+            makebin -p sdas.ihx sdas.bin) || { fail "sdasz80, sdldz80 or makebin on $case"; continue; }
+        cmp -s "$folder/sdas.bin" "$folder/raw.bin" || fail "$case: the linked bytes are not the bin target's"
+        if [[ "$listing" == *.h ]]; then
+            # A C program of SDCC's that uses every constant and array of the header, linked with the output.
+            constants=$(sed -n 's/^#define \([A-Za-z_0-9]*\) .*/\1/p' "$folder/$listing" | tr '\n' '+')
+            arrays=$(sed -n 's/^extern const unsigned char \([A-Za-z_0-9]*\)\[.*/\1/p' "$folder/$listing")
+            {
+                printf '#include "%s"\nunsigned long sum;\nvoid main(void) {\n    sum = %s0;\n' "$listing" "$constants"
+                for array in $arrays; do printf '    sum += *(const unsigned char*)%s;\n' "$array"; done
+                printf '}\n'
+            } >"$folder/uses.c"
+            (cd "$folder" && sdcc -mz80 --Werror -c uses.c >sdcc.log 2>&1 && sdcc -mz80 uses.rel sdas.rel -o uses.ihx \
+                >>sdcc.log 2>&1) || { fail "SDCC's program with $case's header and output"; cat "$folder/sdcc.log"; }
+        fi
+    elif [ "$format" = asm ]; then
         assemble "$folder/$target" || continue
         cmp -s "$folder/$target.bin" "$folder/raw.bin" || fail "$case: the assembled bytes are not the bin target's"
     elif [ "$format" = c ]; then

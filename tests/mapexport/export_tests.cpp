@@ -1,6 +1,7 @@
 // mapexport's library: the cells of random maps read back through a decoder of our own for every room
 // size, order and packing, the argument scan, names and the metatile table.
 #include "map_export.h"
+#include "zx0.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,78 @@ TEST(ExportMetatiles, TheTableHoldsTheMetatilesMapeditCounts) {
     editor->descriptionLines.tableLength = 3;
     EXPECT_FALSE(buildExport(*editor, ExportInputs{}, settings, files, error));
     EXPECT_EQ(error, "error: level.til: the metatile table holds no whole metatile of 4 pieces (-t)!");
+}
+
+} // namespace
+
+namespace {
+
+// The bytes of a C array of the text, from its definition's line to its closing brace.
+std::vector<unsigned char> cArrayBytes(const std::string& text, const std::string& definition) {
+    std::vector<unsigned char> bytes;
+    size_t at = text.find(definition);
+    const size_t end = text.find("};", at);
+    while (at != std::string::npos && (at = text.find("0x", at + 1)) < end) {
+        bytes.push_back(static_cast<unsigned char>(std::stoul(text.substr(at + 2, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+std::string constantText(const std::string& text, const std::string& name) {
+    const size_t at = text.find("#define " + name + " ");
+    return at == std::string::npos ? "" : text.substr(at + 9 + name.size(), text.find(' ', at + 9 + name.size()) - at - 9 - name.size());
+}
+
+TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
+    auto editor = mapOf(12, 8);
+    std::mt19937 random(18);
+    for (int32_t cell = 0; cell < 12 * 8; ++cell) {
+        editor->mapCells[cell] = static_cast<uint8_t>(random() % 4);
+    }
+    editor->pieceTable[0] = 7;
+    editor->descriptionLines.tableLength = 2;
+    std::vector<ExportFile> files;
+    std::string error;
+    std::vector<unsigned char> decoded;
+    std::string reason;
+
+    // A bin target is one stream of the map and the table; the manifest gives its sizes.
+    ExportSettings bin;
+    bin.targetPath = "level.bin";
+    bin.listingPath = "level.h";
+    bin.metatiles = true;
+    bin.zx0 = true;
+    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, bin, files, error)) << error;
+    const std::string& stream = files[0].bytes;
+    ASSERT_TRUE(decompressZx0(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), decoded, reason))
+        << reason;
+    std::vector<unsigned char> expected(editor->mapCells, editor->mapCells + 96);
+    expected.insert(expected.end(), editor->pieceTable, editor->pieceTable + 2);
+    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(constantText(files[1].bytes, "level_ZX0_BYTES"), std::to_string(stream.size()));
+    EXPECT_EQ(constantText(files[1].bytes, "level_METATILES_OFFSET"), "96");
+
+    // In C each room is a stream of its own; the metatile table stays as it is.
+    ExportSettings c = bin;
+    c.format = ExportFormat::c;
+    c.targetPath = "level.c";
+    c.rooms = true;
+    c.roomColumns = 4;
+    c.roomRows = 4;
+    c.bits = 2;
+    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, c, files, error)) << error;
+    const std::vector<uint8_t> cells = exportCells(*editor, 4, 4, CellOrder::rows, 2);
+    for (int room = 0; room < 6; ++room) {
+        const std::string name = "level_ROOM_" + std::to_string(room);
+        const std::vector<unsigned char> roomStream =
+            cArrayBytes(files[0].bytes, "static const unsigned char " + name + "[");
+        EXPECT_EQ(constantText(files[0].bytes, name + "_ZX0_BYTES"), std::to_string(roomStream.size()));
+        ASSERT_TRUE(decompressZx0(roomStream.data(), roomStream.size(), decoded, reason)) << reason;
+        EXPECT_EQ(decoded, std::vector<unsigned char>(cells.begin() + room * 4, cells.begin() + room * 4 + 4));
+    }
+    EXPECT_EQ(cArrayBytes(files[0].bytes, "const unsigned char level_METATILES["), (std::vector<unsigned char>{7, 0}));
+    EXPECT_NE(files[1].bytes.find("extern const unsigned char* const level[level_ROOMS_ACROSS * level_ROOMS_DOWN];"),
+              std::string::npos);
 }
 
 } // namespace

@@ -253,6 +253,21 @@ class RandomSources(ToolTest):
                                cwd=self.folder, check=True)
                 dumped = subprocess.run(["./dump"], cwd=self.folder, check=True, capture_output=True).stdout
                 self.assertEqual(dumped, raw)
+                # Compressed, each array a ZX0 stream: the sources still compile and assemble, the header
+                # declares what the C source defines.
+                for form, target, tools in [("c", "zx0.c", [["gcc", "-std=c99", "-Wall", "-Werror", "-c", "uses.c"],
+                                                              ["sdcc", "-mz80", "--Werror", "-c", "zx0.c"]]),
+                                            ("asm", "zx0.asm", [["pasmo", "zx0.asm", "zx0.bin"]]),
+                                            ("sdas", "zx0.s", [["sdasz80", "-g", "-o", "zx0.rel", "zx0.s"]])]:
+                    listing = ["-l", "zx0.h"] if form == "c" else []
+                    result = run(MAPEXPORT, *options, "-c", "zx0", "-f", form, *listing, "random.bmp",
+                                 "random.til", "random.map", target, cwd=self.folder)
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                    with open(os.path.join(self.folder, "uses.c"), "w") as f:
+                        f.write('#include "zx0.h"\n#include "zx0.c"\n')
+                    for tool in tools:
+                        done = subprocess.run(tool, cwd=self.folder, capture_output=True, text=True)
+                        self.assertEqual(done.returncode, 0, f"{tool}: {done.stdout}{done.stderr}")
 
 
 if __name__ == "__main__":
