@@ -5,8 +5,8 @@
 #include "core/layout.h"
 
 #include "picture.h"
-#include "zx0.h"
 #include "source_names.h"
+#include "zx0.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,7 +100,7 @@ void byteLines(std::string& text, Syntax syntax, const uint8_t* bytes, size_t co
 void constantLine(std::string& text, Syntax syntax, const std::string& name, int64_t value,
                   const std::string& comment) {
     const std::string number = std::to_string(value);
-    text += syntax == Syntax::asm_    ? name + ": equ " + number + " ; " + comment + "\n"
+    text += syntax == Syntax::asm_   ? name + ": equ " + number + " ; " + comment + "\n"
             : syntax == Syntax::sdas ? name + " = " + number + " ; " + comment + "\n"
                                      : "#define " + name + " " + number + " /* " + comment + " */\n";
 }
@@ -109,7 +109,7 @@ void constantLine(std::string& text, Syntax syntax, const std::string& name, int
 // definition up to the opening brace.
 void arrayStartLine(std::string& text, Syntax syntax, const std::string& name, const std::string& type,
                     const std::string& dimensions) {
-    text += syntax == Syntax::asm_    ? name + ":\n"
+    text += syntax == Syntax::asm_   ? name + ":\n"
             : syntax == Syntax::sdas ? "_" + name + "::\n"
                                      : type + " " + name + dimensions + " = {\n";
 }
@@ -127,7 +127,7 @@ void blockEndLine(std::string& text, Syntax syntax) {
 
 // Addresses of arrays, one a line: the rooms of a compressed map.
 void addressLine(std::string& text, Syntax syntax, const std::string& name) {
-    text += syntax == Syntax::asm_ ? "    dw " + name + "\n"
+    text += syntax == Syntax::asm_   ? "    dw " + name + "\n"
             : syntax == Syntax::sdas ? "    .dw _" + name + "\n"
                                      : "    " + name + ",\n";
 }
@@ -188,7 +188,8 @@ void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
                  "every room decompresses in place with its stream's end this far past the room's");
     for (size_t room = 0; room < shape.streams.size(); ++room) {
         const std::string roomName = n + "_ROOM_" + std::to_string(room);
-        constantLine(text, syntax, roomName + "_ZX0_BYTES", static_cast<int64_t>(shape.streams[room].bytes.size()),
+        constantLine(text, syntax, roomName + "_ZX0_BYTES",
+                     static_cast<int64_t>(shape.streams[room].bytes.size()),
                      "bytes of room " + std::to_string(room) + "'s ZX0 stream");
         constantLine(text, syntax, roomName + "_ZX0_DELTA", static_cast<int64_t>(shape.streams[room].delta),
                      "its in-place margin");
@@ -205,7 +206,8 @@ void metatileConstants(std::string& text, Syntax syntax, const MapShape& shape) 
 std::string mapDeclarator(const MapShape& shape) {
     const std::string& n = shape.name;
     if (shape.compressed) {
-        return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN]" : n + "[" + n + "_ZX0_BYTES]";
+        return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN]"
+                           : n + "[" + n + "_ZX0_BYTES]";
     }
     return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN][" + n + "_ROOM_BYTES]"
                        : n + "[" + n + "_BYTES]";
@@ -258,8 +260,10 @@ void writeSourceText(const Editor& editor, const ExportSettings& settings, const
         // Each room a stream of its own, then the rooms' addresses under the map's name.
         for (size_t room = 0; room < shape.streams.size(); ++room) {
             const std::string roomName = n + "_ROOM_" + std::to_string(room);
-            arrayStartLine(text, syntax, roomName, "static const unsigned char", "[" + roomName + "_ZX0_BYTES]");
-            byteLines(text, syntax, shape.streams[room].bytes.data(), shape.streams[room].bytes.size(), "    ");
+            arrayStartLine(text, syntax, roomName, "static const unsigned char",
+                           "[" + roomName + "_ZX0_BYTES]");
+            byteLines(text, syntax, shape.streams[room].bytes.data(), shape.streams[room].bytes.size(),
+                      "    ");
             arrayEndLine(text, syntax);
         }
         arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
@@ -321,7 +325,8 @@ void writeManifestText(const Editor& editor, const ExportSettings& settings, con
                        std::string& text) {
     const Syntax syntax = listingIsAssembler(settings.listingPath) ? Syntax::asm_ : Syntax::c;
     commentLine(text, syntax,
-                fileName(settings.targetPath) + ", made by mapexport from " + mapSummary(editor, shape, settings));
+                fileName(settings.targetPath) + ", made by mapexport from " +
+                    mapSummary(editor, shape, settings));
     const std::string guard = headerGuard(settings.listingPath);
     if (syntax == Syntax::c) {
         text += "#ifndef " + guard + "\n#define " + guard + "\n";
@@ -416,7 +421,8 @@ bool writeCutScript(const Editor& editor, const ExportInputs& inputs, const Expo
         text += "# " + fileName(editor.sheetPath) +
                 " has no palette: give gfxcut the pens' firmware colours with -p, pen 0 first\n";
     }
-    text += "# made by mapexport from " + fileName(editor.descriptionPath) + ": block n of the output is piece n";
+    text +=
+        "# made by mapexport from " + fileName(editor.descriptionPath) + ": block n of the output is piece n";
     text += highest < 0 ? ", and the table uses no piece\n"
                         : ", for n from 0 to " + std::to_string(highest) + "\n";
     if (highest < 0) {
@@ -450,7 +456,8 @@ bool writeCutScript(const Editor& editor, const ExportInputs& inputs, const Expo
             continue;
         }
         const LayoutPoint corner = pieceInSheet(d, piece);
-        text += std::to_string(corner.x / pixelsPerByte) + " " + std::to_string(corner.y) + " " + size + " 1 1\n";
+        text +=
+            std::to_string(corner.x / pixelsPerByte) + " " + std::to_string(corner.y) + " " + size + " 1 1\n";
     }
     return true;
 }
@@ -461,11 +468,20 @@ std::string xmlText(const std::string& text) {
     std::string escaped;
     for (const char character : text) {
         switch (character) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += character;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += character;
         }
     }
     return escaped;
@@ -556,7 +572,8 @@ bool writeTiledMap(const Editor& editor, const ExportInputs& inputs, const MapSh
 
 std::string exportUsage() {
     return std::string("usage: mapexport") +
-           " [-f bin|c|asm|sdas|tmx] [-c zx0] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b 1|2|4|8] [-t] [-l FILE]"
+           " [-f bin|c|asm|sdas|tmx] [-c zx0] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b "
+           "1|2|4|8] [-t] [-l FILE]"
            " [-s FILE.cut -m MODE] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
 }
 
@@ -565,17 +582,19 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool takesValue = argument == "-f" || argument == "-n" || argument == "-r" || argument == "-o" ||
-                                argument == "-b" || argument == "-l" || argument == "-s" || argument == "-m" ||
-                                argument == "-c";
+        const bool takesValue = argument == "-f" || argument == "-n" || argument == "-r" ||
+                                argument == "-o" || argument == "-b" || argument == "-l" ||
+                                argument == "-s" || argument == "-m" || argument == "-c";
         if (takesValue && i + 1 == argc) {
             return false;
         }
         const std::string value = takesValue ? argv[++i] : std::string();
         if (argument == "-f") {
-            const std::pair<const char*, ExportFormat> formats[] = {
-                {"bin", ExportFormat::bin},   {"c", ExportFormat::c},     {"asm", ExportFormat::asm_},
-                {"sdas", ExportFormat::sdas}, {"tmx", ExportFormat::tmx}};
+            const std::pair<const char*, ExportFormat> formats[] = {{"bin", ExportFormat::bin},
+                                                                    {"c", ExportFormat::c},
+                                                                    {"asm", ExportFormat::asm_},
+                                                                    {"sdas", ExportFormat::sdas},
+                                                                    {"tmx", ExportFormat::tmx}};
             const auto* found = std::find_if(std::begin(formats), std::end(formats),
                                              [&](const auto& format) { return value == format.first; });
             if (found == std::end(formats)) {
@@ -664,7 +683,8 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
             error = "error: -l is for a bin, c or sdas target (an asm target holds its constants itself)!";
             return false;
         }
-        const std::string extension = lowerCase(std::filesystem::path(settings.listingPath).extension().string());
+        const std::string extension =
+            lowerCase(std::filesystem::path(settings.listingPath).extension().string());
         if (extension != ".h" && !listingIsAssembler(settings.listingPath)) {
             error = "error: listing " + settings.listingPath +
                     " has none of the extensions .h, .s, .asm, .inc (-l writes a C header or an assembler "
@@ -678,8 +698,8 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
 bool loadExportInputs(Editor& editor, const ExportSettings& settings, ExportInputs& inputs,
                       std::string& error) {
     editor.descriptionPath = settings.descriptionArgument;
-    editor.mapPath = settings.mapArgument == "-" ? replaceExtension(editor.descriptionPath, ".map")
-                                                 : settings.mapArgument;
+    editor.mapPath =
+        settings.mapArgument == "-" ? replaceExtension(editor.descriptionPath, ".map") : settings.mapArgument;
     const bool needSheet = settings.format == ExportFormat::tmx || !settings.scriptPath.empty();
     if (settings.sheetArgument != "-") {
         editor.sheetPath = settings.sheetArgument;
@@ -761,7 +781,8 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
     const bool cWords = settings.format == ExportFormat::c || settings.format == ExportFormat::sdas ||
                         (!settings.listingPath.empty() && !listingIsAssembler(settings.listingPath));
     shape.name = settings.name.empty() ? identifierFromPath(editor.mapPath, "map_") : settings.name;
-    const std::string given = settings.name.empty() ? " (from " + fileName(editor.mapPath) + "; give one with -n)" : "";
+    const std::string given =
+        settings.name.empty() ? " (from " + fileName(editor.mapPath) + "; give one with -n)" : "";
     if (!isIdentifier(shape.name)) {
         error = "error: name \"" + shape.name + "\" is not a C identifier!";
         return false;
@@ -775,9 +796,9 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
     roomSize(d, settings, shape.roomColumns, shape.roomRows);
     shape.rooms = settings.rooms;
     if (d.mapWidth % shape.roomColumns != 0 || d.mapHeight % shape.roomRows != 0) {
-        error = "error: rooms of " + std::to_string(shape.roomColumns) + " x " + std::to_string(shape.roomRows) +
-                " cells do not tile the " + std::to_string(d.mapWidth) + " x " + std::to_string(d.mapHeight) +
-                " map of " + editor.descriptionPath + "!";
+        error = "error: rooms of " + std::to_string(shape.roomColumns) + " x " +
+                std::to_string(shape.roomRows) + " cells do not tile the " + std::to_string(d.mapWidth) +
+                " x " + std::to_string(d.mapHeight) + " map of " + editor.descriptionPath + "!";
         return false;
     }
     shape.roomsAcross = d.mapWidth / shape.roomColumns;
@@ -835,8 +856,8 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
             if (settings.zx0) {
                 // The whole target one stream; an empty one would stay empty (no stream holds nothing).
                 shape.compressed = true;
-                shape.streams.push_back(compressZx0(reinterpret_cast<const unsigned char*>(target.bytes.data()),
-                                                    target.bytes.size()));
+                shape.streams.push_back(compressZx0(
+                    reinterpret_cast<const unsigned char*>(target.bytes.data()), target.bytes.size()));
                 shape.largestDelta = shape.streams[0].delta;
                 target.bytes.assign(shape.streams[0].bytes.begin(), shape.streams[0].bytes.end());
             }
@@ -845,7 +866,8 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
                 // The map one stream, or each room one, so that a game decompresses the room it enters.
                 shape.compressed = true;
                 for (size_t at = 0; at < cells.size(); at += static_cast<size_t>(shape.roomBytes)) {
-                    shape.streams.push_back(compressZx0(cells.data() + at, static_cast<size_t>(shape.roomBytes)));
+                    shape.streams.push_back(
+                        compressZx0(cells.data() + at, static_cast<size_t>(shape.roomBytes)));
                     shape.largestDelta = std::max(shape.largestDelta, shape.streams.back().delta);
                     if (!shape.rooms) {
                         break;
@@ -882,7 +904,8 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
             }
         }
         for (size_t j = 0; j < i; ++j) {
-            if (files[i].path == files[j].path || std::filesystem::equivalent(files[i].path, files[j].path, code)) {
+            if (files[i].path == files[j].path ||
+                std::filesystem::equivalent(files[i].path, files[j].path, code)) {
                 error = "error: " + files[i].path + " is named for two outputs!";
                 return false;
             }

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     static Editor editor;
     ExportInputs inputs;
     std::vector<ExportFile> files;
-    if (!loadExportInputs(editor, settings, inputs, error) || !buildExport(editor, inputs, settings, files, error)) {
+    if (!loadExportInputs(editor, settings, inputs, error) ||
+        !buildExport(editor, inputs, settings, files, error)) {
         std::printf("%s\n", error.c_str());
         return 1;
     }

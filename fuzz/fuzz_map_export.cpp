@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             option += character;
         }
     }
-    for (const std::string& path : {sheetFile.path, descriptionFile.path, mapFile.path, std::string("target.out")}) {
+    for (const std::string& path :
+         {sheetFile.path, descriptionFile.path, mapFile.path, std::string("target.out")}) {
         arguments.push_back(path);
     }
     std::vector<const char*> argv;
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor = Editor{};
     ExportInputs inputs;
     std::vector<ExportFile> files;
-    if (!loadExportInputs(editor, settings, inputs, error) || !buildExport(editor, inputs, settings, files, error)) {
+    if (!loadExportInputs(editor, settings, inputs, error) ||
+        !buildExport(editor, inputs, settings, files, error)) {
         if (error.empty() || !files.empty()) {
             std::abort(); // a refusal names its reason and leaves nothing to write
         }
@@ -112,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // A plain bin target is the map's cells as they are.
     const TileDescription& d = editor.description;
-    if (settings.format == ExportFormat::bin && !settings.rooms && settings.bits == 8 && !settings.metatiles &&
-        settings.order == CellOrder::rows &&
+    if (settings.format == ExportFormat::bin && !settings.rooms && settings.bits == 8 &&
+        !settings.metatiles && settings.order == CellOrder::rows &&
         (files.empty() || files[0].bytes != std::string(reinterpret_cast<const char*>(editor.mapCells),
                                                         static_cast<size_t>(d.mapWidth) * d.mapHeight))) {
         std::abort();

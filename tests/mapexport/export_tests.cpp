@@ -51,8 +51,8 @@ TEST(ExportCells, RandomMapsReadBackInEveryRoomSizeOrderAndPacking) {
             for (int32_t k = 0; k < roomColumns * roomRows; ++k) {
                 const int32_t column = (room % across) * roomColumns +
                                        (order == CellOrder::rows ? k % roomColumns : k / roomRows);
-                const int32_t row = (room / across) * roomRows +
-                                    (order == CellOrder::rows ? k / roomColumns : k % roomRows);
+                const int32_t row =
+                    (room / across) * roomRows + (order == CellOrder::rows ? k / roomColumns : k % roomRows);
                 ASSERT_EQ(cellAt(bytes, roomBytes, room, k, bits),
                           editor->mapCells[row * editor->description.mapWidth + column])
                     << "trial " << trial << " room " << room << " cell " << k;
@@ -73,7 +73,8 @@ bool scan(std::vector<const char*> arguments, ExportSettings& settings, std::str
 TEST(ExportArguments, OptionsStandAnywhereAndMatchWholeArguments) {
     ExportSettings settings;
     std::string error;
-    ASSERT_TRUE(scan({"-", "-f", "c", "a.til", "-r", "view", "-", "-t", "out.c", "-b", "4"}, settings, error));
+    ASSERT_TRUE(
+        scan({"-", "-f", "c", "a.til", "-r", "view", "-", "-t", "out.c", "-b", "4"}, settings, error));
     EXPECT_EQ(settings.format, ExportFormat::c);
     EXPECT_TRUE(settings.rooms && settings.roomsFromView && settings.metatiles);
     EXPECT_EQ(settings.bits, 4);
@@ -87,8 +88,10 @@ TEST(ExportArguments, OptionsStandAnywhereAndMatchWholeArguments) {
     EXPECT_EQ(rooms.roomRows, 12);
 
     // Usage faults leave error empty; value faults name the value.
-    const std::vector<std::vector<const char*>> usage = {
-        {"-", "a.til", "-"}, {"-tc", "-", "a.til", "-", "out"}, {"-", "a.til", "-", "out", "-f"}, {"-", "a", "-", "out"}};
+    const std::vector<std::vector<const char*>> usage = {{"-", "a.til", "-"},
+                                                         {"-tc", "-", "a.til", "-", "out"},
+                                                         {"-", "a.til", "-", "out", "-f"},
+                                                         {"-", "a", "-", "out"}};
     for (const auto& arguments : usage) {
         ExportSettings any;
         EXPECT_FALSE(scan(arguments, any, error));
@@ -110,7 +113,8 @@ TEST(ExportNames, DefaultNameComesFromTheMapFileAndIsCheckedLikeAGivenOne) {
     std::string error;
     editor->mapPath = "levels/3rd level.map";
     ASSERT_TRUE(buildExport(*editor, ExportInputs{}, settings, files, error)) << error;
-    EXPECT_NE(files[0].bytes.find("const unsigned char map_3rd_level[map_3rd_level_BYTES]"), std::string::npos);
+    EXPECT_NE(files[0].bytes.find("const unsigned char map_3rd_level[map_3rd_level_BYTES]"),
+              std::string::npos);
 
     editor->mapPath = "levels/ld.map"; // an instruction to an assembler, a plain word to C
     ASSERT_TRUE(buildExport(*editor, ExportInputs{}, settings, files, error)) << error;
@@ -162,7 +166,9 @@ std::vector<unsigned char> cArrayBytes(const std::string& text, const std::strin
 
 std::string constantText(const std::string& text, const std::string& name) {
     const size_t at = text.find("#define " + name + " ");
-    return at == std::string::npos ? "" : text.substr(at + 9 + name.size(), text.find(' ', at + 9 + name.size()) - at - 9 - name.size());
+    return at == std::string::npos ? ""
+                                   : text.substr(at + 9 + name.size(),
+                                                 text.find(' ', at + 9 + name.size()) - at - 9 - name.size());
 }
 
 TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
@@ -186,7 +192,8 @@ TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
     bin.zx0 = true;
     ASSERT_TRUE(buildExport(*editor, ExportInputs{}, bin, files, error)) << error;
     const std::string& stream = files[0].bytes;
-    ASSERT_TRUE(decompressZx0(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), decoded, reason))
+    ASSERT_TRUE(
+        decompressZx0(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), decoded, reason))
         << reason;
     std::vector<unsigned char> expected(editor->mapCells, editor->mapCells + 96);
     expected.insert(expected.end(), editor->pieceTable, editor->pieceTable + 2);
@@ -210,10 +217,13 @@ TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
             cArrayBytes(files[0].bytes, "static const unsigned char " + name + "[");
         EXPECT_EQ(constantText(files[0].bytes, name + "_ZX0_BYTES"), std::to_string(roomStream.size()));
         ASSERT_TRUE(decompressZx0(roomStream.data(), roomStream.size(), decoded, reason)) << reason;
-        EXPECT_EQ(decoded, std::vector<unsigned char>(cells.begin() + room * 4, cells.begin() + room * 4 + 4));
+        EXPECT_EQ(decoded,
+                  std::vector<unsigned char>(cells.begin() + room * 4, cells.begin() + room * 4 + 4));
     }
-    EXPECT_EQ(cArrayBytes(files[0].bytes, "const unsigned char level_METATILES["), (std::vector<unsigned char>{7, 0}));
-    EXPECT_NE(files[1].bytes.find("extern const unsigned char* const level[level_ROOMS_ACROSS * level_ROOMS_DOWN];"),
+    EXPECT_EQ(cArrayBytes(files[0].bytes, "const unsigned char level_METATILES["),
+              (std::vector<unsigned char>{7, 0}));
+    EXPECT_NE(files[1].bytes.find(
+                  "extern const unsigned char* const level[level_ROOMS_ACROSS * level_ROOMS_DOWN];"),
               std::string::npos);
 }
 
