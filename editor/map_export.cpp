@@ -441,9 +441,10 @@ bool writeCutScript(const Editor& editor, const ExportInputs& inputs, const Expo
                     std::to_string(d.sourceColumns) + " " + std::to_string(wholeRows) + "\n";
         }
         if (rest > 0) {
-            text += std::to_string(left) + " " +
-                    std::to_string(int64_t{d.sourceOriginY} + int64_t{wholeRows} * d.pieceHeight) + " " +
-                    size + " " + std::to_string(rest) + " 1\n";
+            const int64_t top =
+                static_cast<int64_t>(d.sourceOriginY) + static_cast<int64_t>(wholeRows) * d.pieceHeight;
+            text += std::to_string(left) + " " + std::to_string(top) + " " + size + " " +
+                    std::to_string(rest) + " 1\n";
         }
         return true;
     }
