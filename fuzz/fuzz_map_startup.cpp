@@ -100,10 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const auto owned = std::make_unique<Editor>();
     Editor& editor = *owned;
     editor = Editor{};
-    const char* argv[] = {"mapedit", sheetFile.path.c_str(), descriptionFile.path.c_str(),
-                          mapFile.path.c_str()};
+    const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
     std::string error;
-    if (!startEditor(editor, 4, argv, error)) {
+    if (!startEditor(editor, paths, error)) {
         if (error.empty()) {
             std::abort();
         }

@@ -1,6 +1,6 @@
 // The rules of the editor's state: the selection it implies and the closing step that brings it back
 // within its bounds after every command.
-#include "core/editor.h"
+#include "core/editor_state.h"
 
 #include <algorithm>
 

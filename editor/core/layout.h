@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+// Limits on the pictures the layout may ask for: the scaled sheet, the window's canvas, a map's picture.
+constexpr int32_t pictureSideLimit = 16384;
+constexpr int64_t picturePixelLimit = int64_t{1} << 26;
+
 // ---- Screen cells ----
 
 // The window's screen columns, left to right: the palette, the separator, then the map area, whose

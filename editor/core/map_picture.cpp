@@ -78,7 +78,7 @@ bool renderMapPicture(const Editor& editor, Bitmap& picture, std::string& error)
     for (int32_t r = 0; r < d.mapHeight; ++r) {
         for (int32_t c = 0; c < d.mapWidth; ++c) {
             drawMetatileAt(editor, picture, static_cast<int32_t>(left), static_cast<int32_t>(top),
-                           firstMapColumn + c, r, mapCell(editor, c, r), rasterCopy);
+                           firstMapColumn + c, r, mapCell(editor, c, r), Blit::copy);
         }
     }
     return true;

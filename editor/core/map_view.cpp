@@ -2,13 +2,12 @@
 // and the cursor and brush marked.
 #include "core/editor.h"
 
-void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m,
-                  RasterOperation operation) {
+void drawMetatile(const Editor& editor, Bitmap& context, int32_t s, int32_t t, int32_t m, Blit operation) {
     drawMetatileAt(editor, context, 0, 0, s, t, m, operation);
 }
 
 void drawMetatileAt(const Editor& editor, Bitmap& context, int32_t originX, int32_t originY, int32_t s,
-                    int32_t t, int32_t m, RasterOperation operation) {
+                    int32_t t, int32_t m, Blit operation) {
     const TileDescription& d = editor.description;
     if (d.sourceColumns < 1) {
         return;
@@ -58,16 +57,16 @@ void paintMapView(const Editor& editor, Bitmap& canvas) {
                 cell >= 0 && cell < cells && cell < mapCellCapacity ? editor.mapCells[cell] : 0;
             const bool selected = selectionContains(selection, column, row);
             drawMetatile(editor, canvas, firstMapColumn + j, t, metatile,
-                         selected ? rasterInvertedCopy : rasterCopy);
+                         selected ? Blit::inverted : Blit::copy);
         }
     }
     drawCellMarks(editor, canvas, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), firstMapColumn),
                   wrapSub(state.cursorRow, state.viewTop), MarkStyle::cursorBands);
     for (int32_t t = 0; t < d.viewRows; ++t) {
-        drawMetatile(editor, canvas, separatorColumn, t, 0, rasterCopy);
+        drawMetatile(editor, canvas, separatorColumn, t, 0, Blit::copy);
     }
     for (int32_t t = 0; t < d.viewRows; ++t) {
-        drawMetatile(editor, canvas, paletteColumn, t, paletteMetatile(editor, t), rasterCopy);
+        drawMetatile(editor, canvas, paletteColumn, t, paletteMetatile(editor, t), Blit::copy);
     }
     drawCellMarks(editor, canvas, paletteColumn, paletteBrushRow(d), MarkStyle::brushBars);
 }

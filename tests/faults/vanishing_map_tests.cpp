@@ -69,9 +69,9 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         const std::string sheet = (folder / "forest.dib").string();
         const std::string description = (folder / "forest.til").string();
         const std::string map = (folder / "forest.map").string();
-        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+        const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        ASSERT_TRUE(startEditor(*editor, 4, argv, error)) << error;
+        ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
         loss.happen(folder);
         headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 1
         headlessQueueKey(HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
