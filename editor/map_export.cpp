@@ -2,6 +2,7 @@
 // built in memory (raw cells, C, assembler, the manifest, gfxcut's cut script, the Tiled map).
 #include "map_export.h"
 
+#include "command_line.h"
 #include "core/layout.h"
 
 #include "picture.h"
@@ -578,8 +579,10 @@ std::string exportUsage() {
            " [-s FILE.cut -m MODE] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
 }
 
-bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error) {
+bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error,
+                         std::string& usageProblem) {
     error.clear();
+    usageProblem.clear();
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -587,6 +590,7 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
                                 argument == "-o" || argument == "-b" || argument == "-l" ||
                                 argument == "-s" || argument == "-m" || argument == "-c";
         if (takesValue && i + 1 == argc) {
+            usageProblem = argument + " needs a value";
             return false;
         }
         const std::string value = takesValue ? argv[++i] : std::string();
@@ -645,12 +649,17 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
         } else if (argument == "-t") {
             settings.metatiles = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
+            usageProblem = "unknown option " + argument;
             return false;
         } else {
             paths.push_back(argument);
         }
     }
-    if (paths.size() != 4 || paths[1].find('.') == std::string::npos) {
+    usageProblem = pathCountProblem(paths, {"tile sheet", "tile description", "map", "target"});
+    if (usageProblem.empty()) {
+        usageProblem = descriptionPathProblem(paths[1]);
+    }
+    if (!usageProblem.empty()) {
         return false;
     }
     settings.sheetArgument = paths[0];

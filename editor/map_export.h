@@ -35,8 +35,10 @@ struct ExportSettings {
 };
 
 // Scan the command line (program name first). False on a fault: error is then the line to print, or
-// empty for the usage line.
-bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error);
+// empty for the usage line, with what is wrong in usageProblem ("unknown option -x", "missing the map
+// path").
+bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error,
+                         std::string& usageProblem);
 
 // The usage line, without its line end.
 std::string exportUsage();

@@ -1,5 +1,6 @@
 // mapexport: a map made in mapedit as the game takes it (raw cells, C or assembler, rooms, packing, the
 // metatile table), gfxcut's cut script for the sheet, or a Tiled map; the only code that prints.
+#include "command_line.h"
 #include "map_export.h"
 #include "png_file.h"
 
@@ -80,8 +81,16 @@ int main(int argc, char** argv) {
     }
     ExportSettings settings;
     std::string error;
-    if (!scanExportArguments(argc, argv, settings, error)) {
-        std::printf("%s\n", error.empty() ? exportUsage().c_str() : error.c_str());
+    std::string problem;
+    if (!scanExportArguments(argc, argv, settings, error, problem)) {
+        if (error.empty()) {
+            // The usage line on standard output, what is wrong on standard error, as the other programs.
+            const std::string usage = exportUsage();
+            const ProgramText program = {"mapexport", usage.c_str() + std::strlen("usage: mapexport "),
+                                         helpText};
+            return refuseCommandLine("mapexport", program, problem);
+        }
+        std::printf("%s\n", error.c_str());
         return 1;
     }
     static Editor editor;

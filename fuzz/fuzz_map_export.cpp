@@ -97,7 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ExportSettings settings;
     std::string error;
-    if (!scanExportArguments(static_cast<int>(argv.size()), argv.data(), settings, error)) {
+    std::string problem;
+    if (!scanExportArguments(static_cast<int>(argv.size()), argv.data(), settings, error, problem)) {
+        if (error.empty() == problem.empty()) {
+            std::abort(); // a refusal is either a line of its own or the usage line with its problem
+        }
         return 0;
     }
     static const auto owned = std::make_unique<Editor>();

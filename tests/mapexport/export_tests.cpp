@@ -67,7 +67,13 @@ TEST(ExportCells, RandomMapsReadBackInEveryRoomSizeOrderAndPacking) {
 
 bool scan(std::vector<const char*> arguments, ExportSettings& settings, std::string& error) {
     arguments.insert(arguments.begin(), "mapexport");
-    return scanExportArguments(static_cast<int>(arguments.size()), arguments.data(), settings, error);
+    std::string problem;
+    const bool scanned =
+        scanExportArguments(static_cast<int>(arguments.size()), arguments.data(), settings, error, problem);
+    if (!scanned && error.empty()) {
+        error = "usage: " + problem;
+    }
+    return scanned;
 }
 
 TEST(ExportArguments, OptionsStandAnywhereAndMatchWholeArguments) {
@@ -87,15 +93,17 @@ TEST(ExportArguments, OptionsStandAnywhereAndMatchWholeArguments) {
     EXPECT_EQ(rooms.roomColumns, 16);
     EXPECT_EQ(rooms.roomRows, 12);
 
-    // Usage faults leave error empty; value faults name the value.
-    const std::vector<std::vector<const char*>> usage = {{"-", "a.til", "-"},
-                                                         {"-tc", "-", "a.til", "-", "out"},
-                                                         {"-", "a.til", "-", "out", "-f"},
-                                                         {"-", "a", "-", "out"}};
-    for (const auto& arguments : usage) {
+    // Usage faults name the problem beside the usage line; value faults name the value.
+    const std::pair<std::vector<const char*>, const char*> usage[] = {
+        {{"-", "a.til", "-"}, "usage: missing the target path"},
+        {{"-tc", "-", "a.til", "-", "out"}, "usage: unknown option -tc"},
+        {{"-", "a.til", "-", "out", "-f"}, "usage: -f needs a value"},
+        {{"-", "a", "-", "out"},
+         "usage: the tile description a has no extension to derive the other paths from"}};
+    for (const auto& [arguments, expected] : usage) {
         ExportSettings any;
         EXPECT_FALSE(scan(arguments, any, error));
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(error, expected);
     }
     for (const char* size : {"0x4", "4x", "x4", "4x4x", "4X4", "65536x1", "-4x4"}) {
         ExportSettings any;
