@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "core/layout.h"
+#include "files/files.h"
 
 #include "picture.h"
 #include "source_names.h"

@@ -1,6 +1,6 @@
 // Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
 // size.
-#include "core/editor.h"
+#include "files/files.h"
 
 #include <algorithm>
 #include <cerrno>
