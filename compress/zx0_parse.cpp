@@ -5,7 +5,8 @@
 // and the cheapest whose last block is literals after such a match (from where a repeat of that offset may
 // start). An offset is followed from the first position where two bytes repeat at that distance; while fewer
 // offsets repeat at once than the candidate limit allows, no parse is missed and the stream is the shortest
-// the format allows. Beyond it, the farthest-gone offsets stop being followed (see docs/formats.md).
+// the format allows. Beyond it, the offsets whose last matches reach least far (their length counted twice)
+// stop being followed (see docs/formats.md, "How the compressor parses").
 #include "zx0_internal.h"
 
 #include <algorithm>
@@ -34,42 +35,47 @@ struct State {
     Zx0BlockKind kind = Zx0BlockKind::literals;
 };
 
-// Minimum of values with their positions over ranges, values being set in order of position (each once,
-// never changed): a table of the minimum of every range of 2^k values ending at each position.
+// Minimum of values with their positions over ranges of up to 2^17 positions, values being set in order
+// of position (each once, never changed): a table of the minimum of every range of 2^k values ending at
+// each position, in 32 bits (a stream's bits fit).
 class RangeMinimum {
   public:
-    explicit RangeMinimum(std::size_t size) {
-        while ((std::size_t{1} << levels) < size) {
+    explicit RangeMinimum(std::size_t size) : width(size) {
+        while (levels < maxLevels && (std::size_t{1} << levels) < size) {
             ++levels;
         }
         ++levels;
-        table.assign(levels * size, {unreachable, 0});
-        width = size;
+        table.assign(levels * size, {none, 0});
     }
     // Sets the value at `at`, every value before it being set already.
     void set(std::size_t at, Cost value) {
-        table[at] = {value, at};
+        table[at] = {value >= unreachable ? none : static_cast<std::int32_t>(value),
+                     static_cast<std::uint32_t>(at)};
         for (std::size_t level = 1; level < levels && (std::size_t{1} << level) <= at + 1; ++level) {
             const std::size_t half = std::size_t{1} << (level - 1);
             table[level * width + at] =
                 std::min(table[(level - 1) * width + at], table[(level - 1) * width + at - half]);
         }
     }
-    // The least value in [first, last] (all set) and its position.
+    // The least value in [first, last] (all set, at most 2^17 of them) and its position.
     std::pair<Cost, std::size_t> query(std::size_t first, std::size_t last) const {
         const std::size_t count = last - first + 1;
         std::size_t level = 0;
         while ((std::size_t{2} << level) <= count) {
             ++level;
         }
-        return std::min(table[level * width + last],
-                        table[level * width + first + (std::size_t{1} << level) - 1]);
+        const Slot found = std::min(table[level * width + last],
+                                    table[level * width + first + (std::size_t{1} << level) - 1]);
+        return {found.first == none ? unreachable : found.first, found.second};
     }
 
   private:
-    std::size_t levels = 0;
+    using Slot = std::pair<std::int32_t, std::uint32_t>;
+    static constexpr std::int32_t none = std::numeric_limits<std::int32_t>::max();
+    static constexpr std::size_t maxLevels = 17;
     std::size_t width = 0;
-    std::vector<std::pair<Cost, std::size_t>> table;
+    std::size_t levels = 0;
+    std::vector<Slot> table;
 };
 
 // A state kept for what may follow it: the position it reaches; its cost less what the position's bytes
@@ -117,7 +123,8 @@ std::pair<Cost, Entry*> cheapestFrom(std::vector<Entry>& list, std::size_t at) {
 struct Followed {
     std::size_t offset = 0;
     std::size_t run = 0;
-    std::size_t matchEnd = 0; // where the last match found at this offset ends
+    std::size_t matchEnd = 0;    // where the last match found at this offset ends
+    std::size_t matchLength = 0; // and how long it is
     std::vector<Entry> matches;
     std::vector<Entry> literals;
 };
@@ -238,6 +245,9 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
     matchTree.set(0, -1);
     bestTree.set(0, unreachable);
     bestMatchState[0] = 0;
+    // The last position a match reaches, and its cost less 8 bits a position.
+    std::size_t lastMatch = 0;
+    Cost lastMatchCost = -1;
 
     // Previous occurrences of each pair of bytes, newest first.
     std::vector<std::int32_t> head(65536, -1);
@@ -353,6 +363,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             bestMatchHere = static_cast<std::uint32_t>(states.size());
             states.push_back(bestMatchHereState);
             matchTree.set(i, bestMatch - 8 * static_cast<Cost>(i));
+            lastMatch = i;
+            lastMatchCost = bestMatch - 8 * static_cast<Cost>(i);
         } else {
             matchTree.set(i, unreachable);
         }
@@ -373,10 +385,10 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             }
         }
         if (bestLiterals >= unreachable && bestMatch >= unreachable) {
-            // Nothing breaks a literal run this long: let it go on past the longest block.
-            const auto found = matchTree.query(0, i - 1);
-            bestLiterals = found.first + 8 * static_cast<Cost>(i) + 1 + zx0GammaBits(i - found.second);
-            literalsFrom = found.second;
+            // Nothing breaks a literal run this long: let it go on past the longest block, from the last
+            // match.
+            literalsFrom = lastMatch;
+            bestLiterals = lastMatchCost + 8 * static_cast<Cost>(i) + 1 + zx0GammaBits(i - lastMatch);
         }
         if (bestLiterals < bestMatch) {
             const auto index = static_cast<std::uint32_t>(states.size());
@@ -417,14 +429,17 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
             discovered.clear();
             const std::size_t key = data[i] * 256U + data[i + 1];
             std::size_t looked = 0;
+            std::size_t newcomers = 0;
             for (std::int32_t at = head[key]; at >= 0 && looked < limit; at = chain[at], ++looked) {
                 const std::size_t offset = i - static_cast<std::size_t>(at);
                 if (offset > zx0MaxOffset) {
                     break;
                 }
                 // Beyond the nearest few, only while there is room.
-                if (looked < chainDepth || followed.size() + discovered.size() < limit) {
+                const bool known = slotOfOffset[offset] != SIZE_MAX;
+                if (looked < chainDepth || known || followed.size() + newcomers < limit) {
                     discovered.push_back(offset);
+                    newcomers += known ? 0 : 1;
                 }
             }
             longestMatches(suffixes, i, suffixSteps, discovered);
@@ -437,17 +452,20 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std:
                 while (end < size && end - i < longestBlock && data[end] == data[end - offset]) {
                     ++end;
                 }
-                if (slot != SIZE_MAX) {
-                    followed[slot].matchEnd = end;
-                } else {
+                if (slot == SIZE_MAX) {
                     follow(offset, end);
                 }
+                followed[slotOfOffset[offset]].matchEnd = end;
+                followed[slotOfOffset[offset]].matchLength = end - i;
             }
             if (followed.size() > limit + limit / 2) {
-                // Keep the offsets whose matches reach farthest (so those repeating now, and then those
-                // that repeated last), nearest first.
+                // Keep the offsets whose last matches reach farthest, their length counted twice: those
+                // repeating now, and those whose long matches a changed byte or two interrupted (a repeat
+                // may take them up again), nearest first.
                 auto before = [&](const Followed& a, const Followed& b) {
-                    return a.matchEnd != b.matchEnd ? a.matchEnd > b.matchEnd : a.offset < b.offset;
+                    const std::size_t reachA = a.matchEnd + 2 * a.matchLength;
+                    const std::size_t reachB = b.matchEnd + 2 * b.matchLength;
+                    return reachA != reachB ? reachA > reachB : a.offset < b.offset;
                 };
                 std::nth_element(followed.begin(), followed.begin() + static_cast<std::ptrdiff_t>(limit),
                                  followed.end(), before);

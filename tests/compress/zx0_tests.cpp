@@ -70,6 +70,39 @@ TEST(Zx0RoundTrip, IncompressibleDataGrowsByLittle) {
     EXPECT_LE(stream.bytes.size(), input.size() + 8);
 }
 
+// 70000 bytes in which no two bytes repeat within 65280 bytes and no byte follows itself: a walk over
+// every pair of different bytes (an Euler circuit, by Hierholzer's method), again and again. No match and
+// no repeat can break its literal run.
+TEST(Zx0RoundTrip, LiteralRunsThatNothingBreaks) {
+    std::vector<int> nextTarget(256, 0);
+    std::vector<int> stack = {0};
+    std::vector<int> circuit;
+    while (!stack.empty()) {
+        const int at = stack.back();
+        int& target = nextTarget[static_cast<std::size_t>(at)];
+        if (target == at) {
+            ++target;
+        }
+        if (target < 256) {
+            stack.push_back(target++);
+        } else {
+            circuit.push_back(at);
+            stack.pop_back();
+        }
+    }
+    circuit.pop_back(); // the circuit ends where it starts
+    Bytes input;
+    while (input.size() < 70000) {
+        for (const int byte : circuit) {
+            input.push_back(static_cast<unsigned char>(byte));
+        }
+    }
+    input.resize(70000);
+    const Zx0Stream stream = roundTrip(input);
+    EXPECT_EQ(parseZx0(input.data(), input.size()).size(), 1U);
+    EXPECT_LE(stream.bytes.size(), input.size() + 8);
+}
+
 TEST(Zx0RoundTrip, GoldenOutputs) {
     int cases = 0;
     for (const auto& entry : std::filesystem::directory_iterator(COMPRESS_TEST_GOLDEN)) {
@@ -189,8 +222,10 @@ TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
 TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
     const std::vector<Bytes> table = smallTable();
     std::vector<std::size_t> optimal;
+    std::size_t total = 0;
     for (const Bytes& input : table) {
         optimal.push_back(exhaustiveBits(input));
+        total += optimal.back();
     }
     for (const std::size_t limit : {1, 2, 4, 8, 16, 32}) {
         std::size_t excess = 0;
@@ -201,8 +236,9 @@ TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
             excess += bits - optimal[k];
             worst = std::max(worst, bits - optimal[k]);
         }
-        std::printf("followed offsets %2zu: %zu bits over the optimum on %zu inputs, at worst %zu on one\n",
-                    limit, excess, table.size(), worst);
+        std::printf(
+            "followed offsets %2zu: %zu bits over the optimum's %zu on %zu inputs, at worst %zu on one\n",
+            limit, excess, total, table.size(), worst);
     }
 }
 
