@@ -739,7 +739,7 @@ bool loadExportInputs(Editor& editor, const ExportSettings& settings, ExportInpu
     }
     if (!loadTileDescription(editor, editor.descriptionPath, error) ||
         !checkTileDescription(editor.description, editor.descriptionPath, error, &editor.descriptionLines) ||
-        !readMapFile(editor, error)) {
+        !checkMapIsNoOtherInput(editor, error) || !readMapFile(editor, error)) {
         return false;
     }
     if (needSheet) {
