@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh build-essential cmake python3 libsdl2-dev libstb-dev libx11-dev zlib1g-dev \
+bash scripts/install-deps.sh build-essential cmake python3 libsdl2-dev libstb-dev libx11-dev libpng-dev \
     xvfb imagemagick tiled
 
 build=build/side-by-side

@@ -1,9 +1,6 @@
 // The preview: the cut blocks drawn back from the output bytes, as the screen shows them, and its PNG.
 #include "converter.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "png_writer.h"
 
 #include <algorithm>
 
@@ -22,12 +19,6 @@ constexpr std::int32_t pixelWidth(std::int32_t mode) {
 constexpr std::int32_t pixelHeight = 2;
 constexpr long long previewSideLimit = 16384;      // pixels on either side
 constexpr long long previewAreaLimit = 16LL << 20; // pixels in all: 48 MiB of colour
-
-void appendPng(void* context, void* data, int size) {
-    auto* png = static_cast<std::vector<unsigned char>*>(context);
-    auto* bytes = static_cast<unsigned char*>(data);
-    png->insert(png->end(), bytes, bytes + size);
-}
 
 } // namespace
 
@@ -109,20 +100,20 @@ void firmwareColourRgb(std::int32_t colour, unsigned char* rgb) {
 
 std::string encodePreview(const PreviewPicture& preview, const ConverterSettings& settings,
                           std::vector<unsigned char>& png) {
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(preview.width) * preview.height * 3);
-    unsigned char colours[256][3];
+    std::uint32_t colours[256];
+    unsigned char rgb[3];
     for (int pen = 0; pen < 256; ++pen) {
         std::int32_t colour = pen < settings.penCount ? settings.penColours[pen] : defaultInks[pen & 15];
-        firmwareColourRgb(colour, colours[pen]);
+        firmwareColourRgb(colour, rgb);
+        colours[pen] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
     }
-    colours[previewGap][0] = colours[previewGap][1] = colours[previewGap][2] = gapGrey;
-    for (std::size_t i = 0; i < preview.pens.size(); ++i) {
-        std::copy(colours[preview.pens[i]], colours[preview.pens[i]] + 3, &rgb[3 * i]);
-    }
-    png.clear();
-    if (stbi_write_png_to_func(appendPng, &png, preview.width, preview.height, 3, rgb.data(),
-                               preview.width * 3) == 0) {
-        return "cannot encode the preview";
+    colours[previewGap] = gapGrey << 16 | gapGrey << 8 | gapGrey;
+    std::vector<std::uint32_t> pixels(preview.pens.size());
+    std::transform(preview.pens.begin(), preview.pens.end(), pixels.begin(),
+                   [&colours](unsigned char pen) { return colours[pen]; });
+    const std::string reason = encodePng(pixels.data(), preview.width, preview.height, png);
+    if (!reason.empty()) {
+        return "cannot encode the preview: " + reason;
     }
     return {};
 }

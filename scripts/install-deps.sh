@@ -12,7 +12,7 @@ else
         libgtest-dev                                     # unit tests
         sdcc pasmo z80asm                                # gfxcut's C and assembler outputs, compiled and assembled
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
-        zlib1g-dev                                       # maprender and mapedit-headless: fast PNG writing
+        libpng-dev                                       # every PNG we write (previews, canvases, map pictures)
         xvfb xdotool x11-apps x11-utils imagemagick      # the real-window test: display, keys, screenshots, hints
         tiled                                            # mapexport's Tiled maps: tmxrasterizer, --export-map
     )

@@ -35,6 +35,7 @@ for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/
     grep -qx -- "$path" <<<"$contents" || fail "$path is not in the package"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on libsdl2-2.0-0"
+dpkg-deb -f "$deb" Depends | grep -q 'libpng16-16' || fail "the package does not depend on libpng16-16"
 
 installedBefore=0
 if dpkg-query -W -f='${Status}' cpctiles 2>/dev/null | grep -q 'install ok installed'; then

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/install-deps.sh gcc-multilib g++-multilib qemu-user libgtest-dev:i386
+bash scripts/install-deps.sh gcc-multilib g++-multilib qemu-user libgtest-dev:i386 libpng-dev:i386
 cmake --workflow --preset linux-i386

@@ -12,7 +12,9 @@
 #   CASE.out     the expected target bytes (optional: the target must be as it was before the run)
 #   CASE.stderr  the expected standard error (optional: not compared)
 #   CASE.file.NAME  the expected content of the file NAME that the run writes in its folder (a listing,
-#                a preview, a target of another name); any number of them
+#                a preview, a target of another name); any number of them. A NAME ending in .png is
+#                compared by its pixels, read by ImageMagick's compare: the same pixels can be encoded
+#                in many ways
 # Called as: cmake -DGFXCUT=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder> -P run_golden.cmake
 # with -DEMULATOR="<program> <arguments>" when the program must run under an emulator (qemu-i386 -L /).
 
@@ -107,6 +109,17 @@ foreach(expectedFile IN LISTS expectedFiles)
     string(SUBSTRING "${fileName}" ${prefixLength} -1 fileName)
     if(NOT EXISTS ${WORK_DIR}/${fileName})
         string(APPEND failures "${fileName}: missing\n")
+    elseif(fileName MATCHES "\\.png$")
+        find_program(COMPARE compare)
+        if(NOT COMPARE)
+            message(FATAL_ERROR "golden case ${CASE}: ImageMagick's compare is needed to compare ${fileName}")
+        endif()
+        # The number of differing pixels on standard error; another status when the sizes differ too.
+        execute_process(COMMAND ${COMPARE} -metric AE ${expectedFile} ${WORK_DIR}/${fileName} null:
+                        RESULT_VARIABLE differs ERROR_VARIABLE difference)
+        if(NOT differs EQUAL 0)
+            string(APPEND failures "${fileName}: its pixels differ from ${expectedFile} (${difference})\n")
+        endif()
     else()
         file(READ ${expectedFile} expectedBytes HEX)
         file(READ ${WORK_DIR}/${fileName} fileBytes HEX)
