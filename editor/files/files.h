@@ -60,6 +60,15 @@ struct EditorPaths {
 bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
 bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 
+// Read the map file (editor.mapPath) as start-up does: the first mapWidth x mapHeight bytes, missing
+// cells 0, the bytes past the map kept in mapTail; a file of another size leaves a line in warnings, a
+// file that holds a picture is refused.
+bool readMapFile(Editor& editor, std::string& error);
+
+// Refuse a map path that is the sheet's or the description's file (whatever the spelling): the map would
+// be written over it. Start-up does this before reading the map.
+bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
+
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);

@@ -67,6 +67,8 @@ const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
     return nullptr;
 }
 
+} // namespace
+
 // Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
 // bytes are a picture: saving would write over it.
 bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
@@ -142,8 +144,6 @@ bool readMapFile(Editor& editor, std::string& error) {
     }
     return true;
 }
-
-} // namespace
 
 bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, std::string& reason) {
     // A size of 0 or less leaves the sheet empty (it then draws black).
