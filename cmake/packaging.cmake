@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 set(installedPrograms "")
-foreach(program gfxcut mapedit mapedit-headless maprender mapimport)
+foreach(program gfxcut mapedit mapedit-headless maprender mapexport mapimport)
     if(TARGET ${program})
         list(APPEND installedPrograms ${program})
     endif()
@@ -15,10 +15,10 @@ set(z80Decompressors ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.asm ${PROJECT_SOUR
                      ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.h)
 
 if(WIN32)
-    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapimport.exe
-    # and the two texts with Windows line ends.
+    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapexport.exe,
+    # mapimport.exe and the two texts with Windows line ends.
     list(REMOVE_ITEM installedPrograms mapedit-headless maprender)
-    # Installing (and packing) needs only those built, as the windows build preset builds them.
+    # Installing (and packing) needs only those four built, as the windows build preset builds them.
     set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
     set(windowsTexts ${CMAKE_BINARY_DIR}/windows-texts)
     foreach(text README.md docs/keys.txt)
@@ -50,8 +50,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile graphics converter and tile map edit
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "gfxcut packs the pixels of a BMP picture into the screen bytes of Amstrad CPC mode 0, 1 or 2 and cuts "
     "the blocks a script names into one binary file; mapedit edits a tile map drawn with metatiles from a "
-    "tile sheet in a window, mapedit-headless runs it from a key script and maprender draws a whole map "
-    "into a PNG picture; mapimport turns a level picture or a Tiled map into a map.")
+    "tile sheet in a window, mapedit-headless runs it from a key script, maprender draws a whole map "
+    "into a PNG picture and mapexport writes a map as the game takes it (raw cells, C or assembler, rooms, "
+    "packing, metatiles), gfxcut's cut script for its sheet or a Tiled map; mapimport turns a level "
+    "picture or a Tiled map into a map.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 if(WIN32)

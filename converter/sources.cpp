@@ -2,6 +2,7 @@
 // and the names they use.
 #include "converter.h"
 #include "screen.h"
+#include "source_names.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,34 +13,6 @@
 
 namespace {
 
-// Words a C compiler keeps for itself.
-constexpr const char* cKeywords[] = {"auto",       "break",     "case",           "char",
-                                     "const",      "continue",  "default",        "do",
-                                     "double",     "else",      "enum",           "extern",
-                                     "float",      "for",       "goto",           "if",
-                                     "inline",     "int",       "long",           "register",
-                                     "restrict",   "return",    "short",          "signed",
-                                     "sizeof",     "static",    "struct",         "switch",
-                                     "typedef",    "union",     "unsigned",       "void",
-                                     "volatile",   "while",     "_Alignas",       "_Alignof",
-                                     "_Atomic",    "_Bool",     "_Complex",       "_Generic",
-                                     "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local",
-                                     "bool",       "true",      "false"};
-
-// Words an assembler reads as an instruction, a register, a condition or a directive, in any case.
-constexpr const char* asmWords[] = {
-    "adc",   "add",  "and",    "bit",    "call",  "ccf",  "cp",  "cpd",  "cpdr",  "cpi",     "cpir",
-    "cpl",   "daa",  "dec",    "di",     "djnz",  "ei",   "ex",  "exx",  "halt",  "im",      "in",
-    "inc",   "ind",  "indr",   "ini",    "inir",  "jp",   "jr",  "ld",   "ldd",   "lddr",    "ldi",
-    "ldir",  "neg",  "nop",    "or",     "otdr",  "otir", "out", "outd", "outi",  "pop",     "push",
-    "res",   "ret",  "reti",   "retn",   "rl",    "rla",  "rlc", "rlca", "rld",   "rr",      "rra",
-    "rrc",   "rrca", "rrd",    "rst",    "sbc",   "scf",  "set", "sla",  "sll",   "sra",     "srl",
-    "sub",   "xor",  "a",      "b",      "c",     "d",    "e",   "h",    "l",     "i",       "r",
-    "af",    "bc",   "de",     "hl",     "ix",    "iy",   "sp",  "ixh",  "ixl",   "iyh",     "iyl",
-    "nz",    "z",    "nc",     "po",     "pe",    "p",    "m",   "db",   "dw",    "ds",      "defb",
-    "defw",  "defs", "defm",   "equ",    "org",   "end",  "if",  "else", "endif", "include", "incbin",
-    "macro", "endm", "public", "global", "local", "proc", "endp"};
-
 // The constants written for each named array, after its name.
 constexpr const char* constantSuffixes[] = {"_WIDTH", "_HEIGHT", "_BYTES", "_COUNT", "_OFFSET"};
 // And under -c, for its stream.
@@ -47,37 +20,6 @@ constexpr const char* streamSuffixes[] = {"_ZX0_BYTES", "_ZX0_DELTA"};
 
 // The line that closes every C or assembler fragment; an appended fragment's offsets go on after it.
 constexpr const char* endMarker = "end of gfxcut output, bytes so far: ";
-
-bool isIdentifier(const std::string& name) {
-    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
-        return false;
-    }
-    return std::all_of(name.begin(), name.end(), [](char character) {
-        return std::isalnum(static_cast<unsigned char>(character)) || character == '_';
-    });
-}
-
-std::string lowerCase(std::string text) {
-    for (char& character : text) {
-        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-    }
-    return text;
-}
-
-// Whether name is a word of the language that the outputs of this run are written in.
-bool isReserved(const std::string& name, bool cWords, bool asmNames) {
-    if (cWords && std::any_of(std::begin(cKeywords), std::end(cKeywords),
-                              [&](const char* word) { return name == word; })) {
-        return true;
-    }
-    return asmNames && std::any_of(std::begin(asmWords), std::end(asmWords),
-                                   [&](const char* word) { return lowerCase(name) == word; });
-}
-
-bool listingIsAssembler(const char* path) {
-    std::string extension = lowerCase(std::filesystem::path(path).extension().string());
-    return extension == ".s" || extension == ".asm" || extension == ".inc";
-}
 
 // The names an earlier C or assembler fragment defines: "#define X", "const unsigned char X", "X:", and
 // SDCC's "_X::" and "X = 4".
@@ -346,16 +288,7 @@ std::string guardName(const char* path) {
 } // namespace
 
 std::string targetBaseName(const char* targetPath) {
-    std::string base = std::filesystem::path(targetPath).stem().string();
-    for (char& character : base) {
-        if (!std::isalnum(static_cast<unsigned char>(character)) && character != '_') {
-            character = '_';
-        }
-    }
-    if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0]))) {
-        base = "gfx_" + base;
-    }
-    return base;
+    return identifierFromPath(targetPath, "gfx_");
 }
 
 std::int32_t earlierOutputBytes(const std::string& earlierText) {
@@ -455,7 +388,7 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         } else if (!isIdentifier(cut.name)) {
             return formatText("script line %d: name \"%s\" is not a C identifier", cut.line,
                               cut.name.c_str());
-        } else if (isReserved(cut.name, cWords, asmNames)) {
+        } else if (isReservedWord(cut.name, cWords, asmNames)) {
             return formatText("script line %d: name \"%s\" is a reserved word", cut.line, cut.name.c_str());
         }
         std::vector<std::string> names{cut.name};

@@ -66,6 +66,10 @@ bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 // file that holds a picture is refused.
 bool readMapFile(Editor& editor, std::string& error);
 
+// Refuse a map path that is the sheet's or the description's file (whatever the spelling): the map would
+// be written over it. Start-up does this before reading the map.
+bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
+
 // Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
 // it (its permissions kept, through a link the file it points to), in place where that cannot be done.
 bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);

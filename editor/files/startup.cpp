@@ -67,6 +67,8 @@ const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
     return nullptr;
 }
 
+} // namespace
+
 // Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
 // bytes are a picture: saving would write over it.
 bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
@@ -83,8 +85,6 @@ bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
     }
     return true;
 }
-
-} // namespace
 
 // Read the map from the start of the file. A short file leaves the rest 0; the bytes of a long one past
 // the map are kept in mapTail, to be written back after it. Either one leaves a warning. Only an ordinary

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Compiles every C output of mapexport's golden cases with SDCC for the Z80 and with GCC, without a
+# warning, assembles every assembler output with pasmo and z80asm, and every SDCC assembler output with
+# sdasz80, sdldz80 and makebin (and links it with an SDCC program that uses every symbol of its header);
+# the bytes must be those of the same run as a bin target. A C program built by GCC from the output (through its -l header where the case
+# writes one) writes the arrays' bytes out for that comparison. Manifests compile and assemble too.
+# Usage: check_sources.sh MAPEXPORT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
+# (qemu-i386 -L / for a 32-bit build) mapexport runs under it; the compilers and assemblers are the host's.
+set -euo pipefail
+mapexport=$(realpath "$1")
+golden=$(realpath "$2")
+work=$3
+emulator=("${@:4}")
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+sdcc_compile() { # a C file through SDCC for the Z80, without a warning
+    local file=$1 name
+    name=$(basename "$file")
+    (cd "$(dirname "$file")" && sdcc -mz80 --Werror -c "$name" -o "${name%.*}.rel" >sdcc.log 2>&1) ||
+        { fail "sdcc $file"; cat "$(dirname "$file")/sdcc.log"; }
+}
+
+gcc_flags=(-std=c99 -Wall -Wextra -pedantic -Werror)
+
+assemble() { # an assembler file through pasmo and z80asm, which must agree; the bytes in FILE.bin
+    local file=$1
+    pasmo "$file" "$file.pasmo.bin" >/dev/null || { fail "pasmo $file"; return 1; }
+    z80asm -o "$file.z80asm.bin" "$file" || { fail "z80asm $file"; return 1; }
+    cmp -s "$file.pasmo.bin" "$file.z80asm.bin" || { fail "pasmo and z80asm disagree on $file"; return 1; }
+    cp "$file.pasmo.bin" "$file.bin"
+}
+
+for argsFile in "$golden"/*.args; do
+    case=$(basename "$argsFile" .args)
+    [ -f "$golden/$case.status" ] && continue
+    read -r -a args <"$argsFile"
+    format=bin
+    listing=
+    raw=()
+    for ((i = 0; i < ${#args[@]}; i++)); do
+        case "${args[$i]}" in
+        -f) format=${args[$((i + 1))]}; i=$((i + 1)) ;;
+        -l) listing=${args[$((i + 1))]}; i=$((i + 1)) ;;
+        -s | -m | -c) i=$((i + 1)) ;;
+        *) raw+=("${args[$i]}") ;;
+        esac
+    done
+    [[ "$format" == c || "$format" == asm || "$format" == sdas || -n "$listing" ]] || continue
+    target=${raw[-1]}
+    folder=$work/$case
+    mkdir -p "$folder"
+    cp "$here"/../../examples/forest.* "$here"/../../examples/slanted.* "$here"/data/* "$folder"/
+    for output in "$golden/$case".file.*; do
+        cp "$output" "$folder/${output#"$golden/$case".file.}"
+    done
+    raw[-1]=raw.bin
+    (cd "$folder" && "${emulator[@]}" "$mapexport" "${raw[@]}") || { fail "bin run of $case"; continue; }
+
+    if [ -n "$listing" ]; then
+        if [[ "$listing" =~ \.(s|asm|inc)$ ]]; then
+            assemble "$folder/$listing" || true
+        else
+            # Every constant of the header used, so that each must expand to a number.
+            constants=$(sed -n 's/^#define \([A-Za-z_0-9]*\) .*/\1/p' "$folder/$listing" | tr '\n' '+')
+            printf '#include "%s"\nlong listing_sum(void) {\n    return %s0;\n}\n' "$listing" "$constants" \
+                >"$folder/include_listing.c"
+            sdcc_compile "$folder/include_listing.c"
+            gcc "${gcc_flags[@]}" -c "$folder/include_listing.c" -o "$folder/include_listing.o" ||
+                fail "gcc with the header of $case"
+        fi
+    fi
+    if [ "$format" = sdas ]; then
+        # SDCC's assembler and linker, the code area at 0: makebin gives the bytes from 0 on.
+        (cd "$folder" && sdasz80 -g -o sdas.rel "$target" && sdldz80 -n -i sdas.ihx sdas.rel >/dev/null &&
+            makebin -p sdas.ihx sdas.bin) || { fail "sdasz80, sdldz80 or makebin on $case"; continue; }
+        cmp -s "$folder/sdas.bin" "$folder/raw.bin" || fail "$case: the linked bytes are not the bin target's"
+        if [[ "$listing" == *.h ]]; then
+            # A C program of SDCC's that uses every constant and array of the header, linked with the output.
+            constants=$(sed -n 's/^#define \([A-Za-z_0-9]*\) .*/\1/p' "$folder/$listing" | tr '\n' '+')
+            arrays=$(sed -n 's/^extern const unsigned char \([A-Za-z_0-9]*\)\[.*/\1/p' "$folder/$listing")
+            {
+                printf '#include "%s"\nunsigned long sum;\nvoid main(void) {\n    sum = %s0;\n' "$listing" "$constants"
+                for array in $arrays; do printf '    sum += *(const unsigned char*)%s;\n' "$array"; done
+                printf '}\n'
+            } >"$folder/uses.c"
+            (cd "$folder" && sdcc -mz80 --Werror -c uses.c >sdcc.log 2>&1 && sdcc -mz80 uses.rel sdas.rel -o uses.ihx \
+                >>sdcc.log 2>&1) || { fail "SDCC's program with $case's header and output"; cat "$folder/sdcc.log"; }
+        fi
+    elif [ "$format" = asm ]; then
+        assemble "$folder/$target" || continue
+        cmp -s "$folder/$target.bin" "$folder/raw.bin" || fail "$case: the assembled bytes are not the bin target's"
+    elif [ "$format" = c ]; then
+        sdcc_compile "$folder/$target"
+        # The arrays' bytes written out by a program that sees them through the header, or the source itself.
+        name=$(sed -n 's/^const unsigned char \([A-Za-z_0-9]*\)\[.*/\1/p' "$folder/$target" | head -n 1)
+        {
+            printf '#include <stdio.h>\n'
+            if [[ "$listing" == *.h ]]; then printf '#include "%s"\n' "$listing"; else printf '#include "%s"\n' "$target"; fi
+            printf 'int main(void) {\n    fwrite(%s, 1, sizeof %s, stdout);\n' "$name" "$name"
+            if grep -q "${name}_METATILES\[" "$folder/$target"; then
+                printf '    fwrite(%s_METATILES, 1, sizeof %s_METATILES, stdout);\n' "$name" "$name"
+            fi
+            printf '    return 0;\n}\n'
+        } >"$folder/dump.c"
+        sources=("$folder/dump.c")
+        [[ "$listing" == *.h ]] && sources+=("$folder/$target")
+        if gcc "${gcc_flags[@]}" "${sources[@]}" -o "$folder/dump"; then
+            "$folder/dump" >"$folder/dumped.bin"
+            # A bin target holds the table after the map, as the arrays follow each other here.
+            cmp -s "$folder/dumped.bin" "$folder/raw.bin" || fail "$case: the C arrays are not the bin target's bytes"
+        else
+            fail "gcc $case"
+        fi
+    fi
+done
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "every C output compiles and every assembler output assembles to the bin target's bytes"

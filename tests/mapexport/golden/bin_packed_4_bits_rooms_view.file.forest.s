@@ -1,0 +1,13 @@
+; target.bin, made by mapexport from forest.map with forest.til, 24 x 16 cells, rooms of 12 x 8, 4 bits a cell
+
+forest_WIDTH: equ 24 ; cells across the map
+forest_HEIGHT: equ 16 ; cells down the map
+forest_BYTES: equ 192 ; bytes of the map
+forest_ROOM_WIDTH: equ 12 ; cells across a room
+forest_ROOM_HEIGHT: equ 8 ; cells down a room
+forest_ROOMS_ACROSS: equ 2 ; rooms across the map
+forest_ROOMS_DOWN: equ 2 ; rooms down the map
+forest_ROOM_BYTES: equ 48 ; bytes a room: room k starts at k x forest_ROOM_BYTES
+forest_METATILES_OFFSET: equ 192 ; of the metatile table in target.bin
+forest_METATILE_COUNT: equ 8 ; metatiles
+forest_METATILE_PIECES: equ 4 ; pieces a metatile, row by row
