@@ -69,7 +69,7 @@ struct EditorState {
     uint8_t clipboard[clipboardCapacity]; // a block, row by row with stride clipboardWidth
     int32_t clipboardWidth;
     int32_t clipboardHeight;
-    int32_t modified; // nonzero when the map is written back at exit
+    bool modified; // the map differs from its file and is written back at exit; only the history sets it
 };
 
 // The selection: the rectangle of map cells between the cursor and the anchor, bounds included. It is
@@ -114,15 +114,15 @@ struct HistoryStep {
 constexpr int32_t historyStepCapacity = 1024;
 constexpr int32_t historyCellRings = 256;
 
-// Undo and redo: rings of cell changes and steps, allocated once at start-up (resetHistory). Steps are
-// numbered from 1; position is the number of the last step applied, so undo runs from position down to
-// oldestStep and redo up to newestStep.
+// Undo and redo: rings of cell changes and steps, set up at start-up (resetHistory) and grown as steps
+// are recorded, so that a short session never pays for the room a long one may need. Steps are numbered
+// from 1; position is the number of the last step applied, so undo runs from position down to oldestStep
+// and redo up to newestStep.
 struct History {
-    std::vector<uint8_t> recordedMap; // the map as the last recorded step left it
-    // The rings are left uninitialised: they are only read where they have been written.
-    std::unique_ptr<CellChange[]> changes; // null when there is no history at all
-    uint64_t changeCapacity = 0;
-    std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity
+    std::vector<uint8_t> recordedMap;     // the map as the last recorded step left it
+    uint64_t changeCapacity = 0;          // the changes the ring may grow to hold; 0 when there is no history
+    std::vector<CellChange> changes;      // change n at n mod changes.size(), grown up to changeCapacity
+    std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity, from the first step
     uint64_t changeEnd = 0;               // changes written so far
     uint64_t oldestStep = 0;
     uint64_t position = 0;
@@ -131,12 +131,22 @@ struct History {
     bool saveReachable = true;  // false once the saved position has left the history
 };
 
+// What the text of a number held: digits, or none and why it still counts as a 0.
+enum class TilText : uint8_t {
+    digits,      // a number written out
+    blankLine,   // a whole line of nothing, or only spaces, tabs and a carriage return
+    commentLine, // a whole line that starts with anything but a digit or a comma
+    empty,       // nothing between two commas, or between a comma and the line's start or end
+    end,         // the end of the file
+};
+
 // Where the numbers of the tile description were read, for messages: a line number from 1, or 0 for a
 // number read at the end of the file.
 struct TileDescriptionLines {
-    int32_t header[tileDescriptionFieldCount]; // the line of each header field
-    int32_t table[pieceTableSize];             // the line of each stored table entry
-    int32_t tableLength;                       // entries stored, the trailing zero included
+    int32_t header[tileDescriptionFieldCount];     // the line of each header field
+    TilText headerText[tileDescriptionFieldCount]; // what the text of each header field held
+    int32_t table[pieceTableSize];                 // the line of each stored table entry
+    int32_t tableLength;                           // entries stored, the trailing zero included
 };
 
 // A press of the left button on the map area, followed until its release.
@@ -282,9 +292,12 @@ std::string windowTitle(const Editor& editor);
 struct TilReader {
     std::FILE* file = nullptr;
     bool endOfFile = false;
-    int32_t line = 1;       // the line of the next character
-    int32_t numberLine = 0; // the line the last number began on, 0 when it was read at end of file
-    bool begun = false;     // a first character has been read (a byte-order mark may only come first)
+    int32_t line = 1;            // the line of the next character
+    int32_t numberLine = 0;      // the line the last number began on, 0 when it was read at end of file
+    bool begun = false;          // a first character has been read (a byte-order mark may only come first)
+    bool lineStart = true;       // the next character begins a line
+    TilText text = TilText::end; // what the last number's text held
+    bool moreNumbers = false;    // the last number was followed, past spaces or tabs, by more digits
 };
 
 // The next number of the file: digits up to a comma, a line feed or end of file; any other character
@@ -294,12 +307,13 @@ int32_t readTilNumber(TilReader& reader);
 
 // Read the header into description and the metatile table into pieceTable, and derive brushMask; the
 // lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
-// the table holds) error is the line to print. A table that is not a whole number of metatiles adds a
-// line to warnings.
+// the table holds) error is the line to print. Slips that still read add lines to warnings: a table that
+// is not a whole number of metatiles, numbers separated by spaces (only the first counts), and blank,
+// comment or empty numbers that count as 0 where more numbers follow (each shifts everything after it).
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
 
 // Refuse a description outside the ranges the editor relies on; error names the file and the field, and
-// the line of the field when lines are given.
+// the line of the field when lines are given, saying so when that line held no number and counted as 0.
 bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
                           const TileDescriptionLines* lines = nullptr);
 
@@ -400,6 +414,9 @@ void resetHistory(Editor& editor);
 // Record the cells the last command changed (against the map as last recorded) as one step, dropping
 // the redo steps and, when the rings are full, the oldest steps.
 void recordHistoryStep(Editor& editor, int32_t brushBefore);
+
+// Cells changed that no step holds yet (a paint stroke under way): the map now differs from its file.
+void markMapChanged(Editor& editor);
 
 // Take back the last step, or apply again the last one taken back; false when there is none. Only the
 // cells and the brush change; modified then tells whether the map differs from the saved position.

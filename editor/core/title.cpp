@@ -10,7 +10,7 @@ std::string windowTitle(const Editor& editor) {
     const bool inside = state.cursorColumn >= 0 && state.cursorColumn < d.mapWidth && state.cursorRow >= 0 &&
                         state.cursorRow < d.mapHeight;
     const int32_t value = inside ? editor.mapCells[state.cursorRow * d.mapWidth + state.cursorColumn] : 0;
-    return editor.mapPath + (state.modified != 0 ? " *" : "") + " - (" + std::to_string(state.cursorColumn) +
-           "," + std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
+    return editor.mapPath + (state.modified ? " *" : "") + " - (" + std::to_string(state.cursorColumn) + "," +
+           std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
            std::to_string(state.brush);
 }
