@@ -156,7 +156,7 @@ void startupInProcess(benchmark::State& state) {
     const std::string sheet = folder + "/forest.dib";
     const std::string description = folder + "/forest.til";
     const std::string map = folder + "/forest.map";
-    const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+    const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
     std::vector<char> buffer(1 << 16);
     const auto startupEditor = std::make_unique<Editor>();
     measureAgainst(
@@ -173,12 +173,11 @@ void startupInProcess(benchmark::State& state) {
             Editor& editor = *startupEditor;
             editor = Editor{};
             std::string error;
-            if (!startEditor(editor, 4, argv, error)) {
+            if (!startEditor(editor, paths, error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
-            Window* window = createEditorWindow(editor.invocationName, editor.mapPath, editor.clientWidth,
-                                                editor.clientHeight);
+            Window* window = createEditorWindow(editor.mapPath, editor.clientWidth, editor.clientHeight);
             showEditorWindow(window, editor);
             benchmark::DoNotOptimize(headlessCanvas(window).pixels.data());
         });

@@ -2,6 +2,7 @@
 // actions come from standard input, one a line; MAPEDIT_CANVAS names a PNG file that receives the last
 // painted window, MAPEDIT_TITLES a text file that receives every title the window showed, one a line. The
 // only code of the program that prints.
+#include "command_line.h"
 #include "platform/headless/headless.h"
 #include "png_file.h"
 #include "program.h"
@@ -16,20 +17,9 @@
 
 namespace {
 
-void printLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-// Warnings go to standard error: standard output keeps its one line for a failure.
-void printWarning(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-constexpr const char* helpText =
-    "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"
-    "\n"
+constexpr ProgramText program = {
+    "mapedit-headless",
+    "<tilemap.dib|-> tilemap.til <tilemap.map|->",
     "Runs the tile map editor without a window: the same start-up, commands and saving as mapedit, with\n"
     "the key presses and mouse actions read from standard input, one a line, until its end closes the\n"
     "window:\n"
@@ -41,7 +31,8 @@ constexpr const char* helpText =
     "writes every title the window showed, one a line.\n"
     "\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n",
+};
 
 bool writeTitles(const std::vector<std::string>& titles, const char* path) {
     std::FILE* file = std::fopen(path, "wb");
@@ -58,19 +49,18 @@ bool writeTitles(const std::vector<std::string>& titles, const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit-headless";
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf(helpText, name);
+    if (answerHelpOrVersion(argc, argv, program)) {
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("mapedit-headless %s\n", CPCTILES_VERSION);
-        return 0;
+    // A wrong command line is reported without waiting for input.
+    EditorPaths paths;
+    const std::string problem = readEditorPaths(argc, argv, paths);
+    if (!problem.empty()) {
+        return refuseCommandLine(invocationName(argc, argv, program), program, problem);
     }
     headlessReset();
     // The script is read whole before anything else, so a bad key name stops the run before any change.
-    // A wrong argument count is reported without waiting for input.
-    if (argc == 4) {
+    {
         std::string line;
         while (std::getline(std::cin, line)) {
             ScriptLine parsed;
@@ -93,7 +83,7 @@ int main(int argc, char** argv) {
         }
     }
     const auto editor = std::make_unique<Editor>();
-    const int status = runMapEditor(*editor, argc, argv, printLine, printWarning);
+    const int status = runMapEditor(*editor, paths, printLine, printWarning);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
     if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
         if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {

@@ -1,27 +1,15 @@
 // mapedit: the tile map editor, on the window backend it is linked with. The only code of the program that
 // prints.
+#include "command_line.h"
 #include "program.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-void printLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout); // at once, while the window is still open
-}
-
-// Warnings go to standard error: standard output keeps its one line for a failure.
-void printWarning(const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-constexpr const char* helpText =
-    "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->\n"
-    "\n"
+constexpr ProgramText program = {
+    "mapedit",
+    "<tilemap.dib|-> tilemap.til <tilemap.map|->",
     "Edits a tile map (a file of one byte per cell) in a window, drawn with metatiles cut from a tile\n"
     "sheet (BMP or PNG) as the tile description (.til) lays them out. A \"-\" for the sheet or the map\n"
     "takes the description's path with its extension replaced by .dib or .map (a sheet without a .dib:\n"
@@ -37,20 +25,20 @@ constexpr const char* helpText =
     "held, click and drag paint with the brush.\n"
     "\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n",
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit";
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf(helpText, name);
+    if (answerHelpOrVersion(argc, argv, program)) {
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("mapedit %s\n", CPCTILES_VERSION);
-        return 0;
+    EditorPaths paths;
+    const std::string problem = readEditorPaths(argc, argv, paths);
+    if (!problem.empty()) {
+        return refuseCommandLine(invocationName(argc, argv, program), program, problem);
     }
     const auto editor = std::make_unique<Editor>();
-    return runMapEditor(*editor, argc, argv, printLine, printWarning);
+    return runMapEditor(*editor, paths, printLine, printWarning);
 }

@@ -1,7 +1,7 @@
 // Writing a bitmap as a PNG file, for the programs that make pictures without a window.
 #pragma once
 
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <string>
 

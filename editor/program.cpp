@@ -3,9 +3,9 @@
 
 #include "platform/window.h"
 
-int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print, LinePrinter warn) {
+int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn) {
     std::string error;
-    if (!startEditor(editor, argc, argv, error)) {
+    if (!startEditor(editor, paths, error)) {
         print(error);
         return 1;
     }
@@ -16,8 +16,7 @@ int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter 
 }
 
 int runStartedEditor(Editor& editor, LinePrinter print) {
-    Window* window = createEditorWindow(editor.invocationName, windowTitle(editor), editor.clientWidth,
-                                        editor.clientHeight);
+    Window* window = createEditorWindow(windowTitle(editor), editor.clientWidth, editor.clientHeight);
     if (window == nullptr) {
         print("error: cannot create window!");
         return 1;

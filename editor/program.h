@@ -10,9 +10,9 @@
 // Shows one line (given without its line end) to the user at once.
 using LinePrinter = void (*)(const std::string& line);
 
-// The whole run on a fresh editor: start-up from the command line, its warnings to warn, then
+// The whole run on a fresh editor: start-up from the paths, its warnings to warn, then
 // runStartedEditor. Returns the exit status.
-int runMapEditor(Editor& editor, int argc, const char* const* argv, LinePrinter print, LinePrinter warn);
+int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn);
 
 // The run after a successful start-up: the window (none: "error: cannot create window!", status 1, the
 // map untouched), the loop with its messages shown as they come, and the save at exit.

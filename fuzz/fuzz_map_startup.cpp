@@ -135,9 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (allocatesLargePictures(editor)) {
         return 0;
     }
-    const char* argv[] = {"mapedit", sheetFile.path.c_str(), descriptionFile.path.c_str(),
-                          mapFile.path.c_str()};
-    if (!startEditor(editor, 4, argv, error)) {
+    const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
+    if (!startEditor(editor, paths, error)) {
         if (error.empty()) {
             std::abort();
         }

@@ -1,6 +1,6 @@
 // Fuzz target: the tile sheet loader (every BMP form and PNG), then a scaling of what it loaded.
 #include "fuzz_support.h"
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 namespace {
 
 int32_t mapCellCount(const Editor& editor) {
-    const int64_t cells = int64_t{editor.description.mapWidth} * editor.description.mapHeight;
+    const int64_t cells = mapCellCount(editor.description);
     return static_cast<int32_t>(std::clamp<int64_t>(cells, 0, mapCellCapacity));
 }
 

@@ -42,17 +42,13 @@ constexpr KeyCommand commandTable[] = {
     {letterKey('X'), Command::nothing, false, Command::cut, false, Step::none, 0},
 };
 
-uint8_t& cellAt(Editor& editor, int32_t column, int32_t row) {
-    return editor.mapCells[row * editor.description.mapWidth + column];
-}
-
 // Give every cell of the selection the brush; false when each already held it and nothing changed.
 bool fillSelection(Editor& editor, const Selection& selection) {
     const auto brush = static_cast<uint8_t>(editor.state.brush);
     bool changed = false;
     for (int32_t row = selection.top; row <= selection.bottom; ++row) {
         for (int32_t column = selection.left; column <= selection.right; ++column) {
-            uint8_t& cell = cellAt(editor, column, row);
+            uint8_t& cell = mapCell(editor, column, row);
             changed = changed || cell != brush;
             cell = brush;
         }
@@ -69,7 +65,7 @@ bool copyOrCut(Editor& editor, const Selection& selection, bool cut) {
     for (int32_t r = 0; r < state.clipboardHeight; ++r) {
         for (int32_t c = 0; c < state.clipboardWidth; ++c) {
             state.clipboard[r * state.clipboardWidth + c] =
-                cellAt(editor, selection.left + c, selection.top + r);
+                mapCell(editor, selection.left + c, selection.top + r);
         }
     }
     return cut && fillSelection(editor, selection);
@@ -86,7 +82,7 @@ bool paste(Editor& editor, const Selection& selection) {
     const int32_t rows = std::min(state.clipboardHeight, editor.description.mapHeight - selection.top);
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
-            cellAt(editor, selection.left + c, selection.top + r) =
+            mapCell(editor, selection.left + c, selection.top + r) =
                 state.clipboard[r * state.clipboardWidth + c];
         }
     }
@@ -98,12 +94,12 @@ bool paste(Editor& editor, const Selection& selection) {
 // already holds the brush and nothing changed.
 bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     EditorState& state = editor.state;
-    const int32_t target = cellAt(editor, state.cursorColumn, state.cursorRow);
+    const int32_t target = mapCell(editor, state.cursorColumn, state.cursorRow);
     const int32_t brush = state.brush;
     if (target == brush) {
         return false;
     }
-    const int32_t cells = editor.description.mapWidth * editor.description.mapHeight;
+    const auto cells = static_cast<int32_t>(mapCellCount(editor.description));
     const auto from = static_cast<uint8_t>(target);
     const auto to = static_cast<uint8_t>(brush);
     uint8_t* map = editor.mapCells;
@@ -136,7 +132,7 @@ bool floodFill(Editor& editor) {
     if (bounds.left == bounds.right && bounds.top == bounds.bottom) {
         bounds = {0, width - 1, 0, editor.description.mapHeight - 1};
     }
-    const uint8_t from = cellAt(editor, state.cursorColumn, state.cursorRow);
+    const uint8_t from = mapCell(editor, state.cursorColumn, state.cursorRow);
     const auto to = static_cast<uint8_t>(state.brush);
     if (from == to) {
         return false;
@@ -147,10 +143,10 @@ bool floodFill(Editor& editor) {
         if (!selectionContains(bounds, column, row)) {
             return;
         }
-        uint8_t& cell = cellAt(editor, column, row);
+        uint8_t& cell = mapCell(editor, column, row);
         if (cell == from) {
             cell = to;
-            stack[size++] = static_cast<uint16_t>(row * width + column);
+            stack[size++] = static_cast<uint16_t>(mapCellIndex(editor.description, column, row));
         }
     };
     push(state.cursorColumn, state.cursorRow);
@@ -201,46 +197,6 @@ bool isHistoryKey(Key key) {
 
 } // namespace
 
-Selection selectionOf(const EditorState& state) {
-    return {std::min(state.cursorColumn, state.anchorColumn),
-            std::max(state.cursorColumn, state.anchorColumn), std::min(state.cursorRow, state.anchorRow),
-            std::max(state.cursorRow, state.anchorRow)};
-}
-
-void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shiftDown) {
-    const TileDescription& d = editor.description;
-    EditorState& state = editor.state;
-    if (state.cursorColumn < 0) {
-        state.cursorColumn = 0;
-    }
-    if (state.cursorColumn >= d.mapWidth) {
-        state.cursorColumn = d.mapWidth - 1;
-    }
-    if (state.cursorRow < 0) {
-        state.cursorRow = 0;
-    }
-    if (state.cursorRow >= d.mapHeight) {
-        state.cursorRow = d.mapHeight - 1;
-    }
-    state.brush = newBrush & editor.brushMask;
-    if (state.viewLeft > state.cursorColumn) {
-        state.viewLeft = state.cursorColumn;
-    }
-    if (state.viewTop > state.cursorRow) {
-        state.viewTop = state.cursorRow;
-    }
-    if (state.cursorColumn >= state.viewLeft + d.viewColumns) {
-        state.viewLeft = state.cursorColumn - d.viewColumns + 1;
-    }
-    if (state.cursorRow >= state.viewTop + d.viewRows) {
-        state.viewTop = state.cursorRow - d.viewRows + 1;
-    }
-    if (anchorFollows && !shiftDown) {
-        state.anchorColumn = state.cursorColumn;
-        state.anchorRow = state.cursorRow;
-    }
-}
-
 EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     // A key pressed while a mouse stroke paints: the stroke so far is a step of its own.
     recordPaintStroke(editor);
@@ -273,7 +229,7 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     case Command::collapse:
         break;
     case Command::pick:
-        newBrush = cellAt(editor, state.cursorColumn, state.cursorRow);
+        newBrush = mapCell(editor, state.cursorColumn, state.cursorRow);
         break;
     case Command::fill:
         changedMap = fillSelection(editor, selection);

@@ -5,23 +5,6 @@
 
 namespace {
 
-// Whether any piece of screen cell (s, t) covers the point.
-bool cellCovers(const TileDescription& d, int32_t s, int32_t t, int32_t x, int32_t y, int32_t pieceWidth,
-                int32_t pieceHeight) {
-    for (int32_t r = 0; r < d.metatileRows; ++r) {
-        for (int32_t c = 0; c < d.metatileColumns; ++c) {
-            int32_t left = 0;
-            int32_t top = 0;
-            pieceCorner(d, s, t, c, r, left, top);
-            if (int64_t{x} >= left && int64_t{x} < int64_t{left} + pieceWidth && int64_t{y} >= top &&
-                int64_t{y} < int64_t{top} + pieceHeight) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 // What a point of the canvas shows: a map cell, a palette row, or nothing (separator, no piece).
 enum class Target { nothing, mapCell, paletteRow };
 
@@ -68,10 +51,10 @@ bool dragTo(Editor& editor, const MouseEvent& event) {
 // Give one map cell the brush and make it the last painted; false for a cell outside the map.
 bool paintCell(Editor& editor, int32_t column, int32_t row) {
     const TileDescription& d = editor.description;
-    if (column < 0 || column >= d.mapWidth || row < 0 || row >= d.mapHeight) {
+    if (!insideMap(d, column, row)) {
         return false;
     }
-    uint8_t& cell = editor.mapCells[row * d.mapWidth + column];
+    uint8_t& cell = mapCell(editor, column, row);
     const auto value = static_cast<uint8_t>(editor.state.brush);
     if (cell != value) {
         cell = value;
@@ -167,32 +150,7 @@ void recordPaintStroke(Editor& editor) {
 }
 
 bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t) {
-    const TileDescription& d = editor.description;
-    if (x < 0 || y < 0 || x >= editor.clientWidth || y >= editor.clientHeight) {
-        return false;
-    }
-    const int32_t pieceWidth = scaleX(d, d.pieceWidth);
-    const int32_t pieceHeight = scaleY(d, d.pieceHeight);
-    if (pieceWidth < 1 || pieceHeight < 1) {
-        return false;
-    }
-    // Backwards through the paint order, so the cell drawn last wins: palette, separator, then the map
-    // area from its last row and column.
-    for (s = paletteColumn; s < firstMapColumn; ++s) {
-        for (t = d.viewRows - 1; t >= 0; --t) {
-            if (cellCovers(d, s, t, x, y, pieceWidth, pieceHeight)) {
-                return true;
-            }
-        }
-    }
-    for (t = d.viewRows - 1; t >= 0; --t) {
-        for (s = d.viewColumns + firstMapColumn - 1; s >= firstMapColumn; --s) {
-            if (cellCovers(d, s, t, x, y, pieceWidth, pieceHeight)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return screenCellAtPoint(editor.description, editor.clientWidth, editor.clientHeight, x, y, s, t);
 }
 
 EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
@@ -254,8 +212,7 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
             closingStep(editor, paletteMetatile(editor, row), false, event.shift);
             result.repaint = true;
         } else if (target == Target::mapCell) {
-            closingStep(editor, editor.mapCells[row * editor.description.mapWidth + column], false,
-                        event.shift);
+            closingStep(editor, mapCell(editor, column, row), false, event.shift);
             result.repaint = true;
         }
         break;

@@ -21,8 +21,8 @@ struct MapBytes {
 };
 
 MapBytes mapBytesOf(const Editor& editor) {
-    return {editor.mapCells, static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight),
-            editor.mapTail.data(), editor.mapTail.size()};
+    return {editor.mapCells, static_cast<size_t>(mapCellCount(editor.description)), editor.mapTail.data(),
+            editor.mapTail.size()};
 }
 
 // Write all bytes to an already open file and close it; false when any step fails.

@@ -39,7 +39,7 @@ bool readMapFile(Editor& editor, std::string& error) {
         error = "error: cannot open " + editor.mapPath + "!";
         return false;
     }
-    const auto cells = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    const auto cells = static_cast<size_t>(mapCellCount(editor.description));
     if (regular && !code && fileSize > cells + static_cast<std::uintmax_t>(mapTailLimit)) {
         std::fclose(file);
         error = "error: " + editor.mapPath + " holds " + std::to_string(fileSize) + " bytes, the map " +
@@ -82,44 +82,19 @@ bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, 
     return true;
 }
 
-void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height) {
-    // The whole product divided once, unlike the drawn grid, which divides W and H first.
-    // Every screen column: the palette, the separator and the map area.
-    const int32_t pieceColumns = wrapMul(wrapAdd(d.viewColumns, firstMapColumn), d.metatileColumns);
-    const int32_t pieceRows = wrapMul(d.viewRows, d.metatileRows);
-    const int32_t stepsX =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepX), wrapMul(pieceRows, d.screenRowStepX));
-    const int32_t stepsY =
-        wrapAdd(wrapMul(pieceColumns, d.screenColumnStepY), wrapMul(pieceRows, d.screenRowStepY));
-    width = scaleX(d, wrapMul(stepsX, d.pieceWidth));
-    height = scaleY(d, wrapMul(stepsY, d.pieceHeight));
-}
-
-bool startEditor(Editor& editor, int argc, const char* const* argv, std::string& error) {
-    editor.invocationName = argc > 0 && argv[0] != nullptr ? argv[0] : "mapedit";
-    const std::string usage =
-        "usage: " + editor.invocationName + " <tilemap.dib|-> tilemap.til <tilemap.map|->";
-    if (argc != 4) {
-        error = usage;
-        return false;
-    }
-    editor.descriptionPath = argv[2];
-    if (editor.descriptionPath.find('.') == std::string::npos) {
-        error = usage;
-        return false;
-    }
+bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loaded, std::string& error) {
+    editor.descriptionPath = paths.description;
     // Both derived names come from the description path, never from each other.
-    const std::string sheetArgument = argv[1];
-    const std::string mapArgument = argv[3];
+    const std::string& sheetArgument = paths.sheet;
     editor.sheetPath =
         sheetArgument == "-" ? replaceExtension(editor.descriptionPath, ".dib") : sheetArgument;
-    editor.mapPath = mapArgument == "-" ? replaceExtension(editor.descriptionPath, ".map") : mapArgument;
+    editor.mapPath = paths.map == "-" ? replaceExtension(editor.descriptionPath, ".map") : paths.map;
 
     // A derived sheet may also be a BMP or PNG of the description's name, tried in that order.
     if (sheetArgument == "-" && !deriveSheetPath(editor.descriptionPath, editor.sheetPath, error)) {
         return false;
     }
-    Bitmap loaded;
+    loaded = Bitmap{};
     std::string reason;
     editor.sheetStamp = sheetFileStamp(editor.sheetPath);
     if (!loadPicture(editor.sheetPath, loaded, reason)) {
@@ -151,4 +126,9 @@ bool startEditor(Editor& editor, int argc, const char* const* argv, std::string&
     }
     resetHistory(editor);
     return true;
+}
+
+bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error) {
+    Bitmap loaded;
+    return startEditor(editor, paths, loaded, error);
 }

@@ -376,12 +376,9 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
         }
         seen[piece] = true;
         // The corner as the map view computes it, in sheet pixels.
-        const int32_t gridColumn = piece % d.sourceColumns;
-        const int32_t gridRow = piece / d.sourceColumns;
-        const int64_t x = wrapAdd(d.sourceOriginX, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepX),
-                                                           wrapMul(gridRow, d.sourceRowStepX)));
-        const int64_t y = wrapAdd(d.sourceOriginY, wrapAdd(wrapMul(gridColumn, d.sourceColumnStepY),
-                                                           wrapMul(gridRow, d.sourceRowStepY)));
+        const LayoutPoint corner = pieceInSheet(d, piece);
+        const int64_t x = corner.x;
+        const int64_t y = corner.y;
         if (x >= 0 && y >= 0 && x + d.pieceWidth <= sheetWidth && y + d.pieceHeight <= sheetHeight) {
             continue;
         }

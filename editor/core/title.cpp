@@ -7,9 +7,8 @@ std::string windowTitle(const Editor& editor) {
     const EditorState& state = editor.state;
     const TileDescription& d = editor.description;
     // The cursor is kept within the map by every command; a map of no cells has no value to show.
-    const bool inside = state.cursorColumn >= 0 && state.cursorColumn < d.mapWidth && state.cursorRow >= 0 &&
-                        state.cursorRow < d.mapHeight;
-    const int32_t value = inside ? editor.mapCells[state.cursorRow * d.mapWidth + state.cursorColumn] : 0;
+    const bool inside = insideMap(d, state.cursorColumn, state.cursorRow);
+    const int32_t value = inside ? mapCell(editor, state.cursorColumn, state.cursorRow) : 0;
     return editor.mapPath + (state.modified ? " *" : "") + " - (" + std::to_string(state.cursorColumn) + "," +
            std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
            std::to_string(state.brush);

@@ -10,11 +10,10 @@
 
 struct Window; // the backend's own
 
-// Make the window: className is the program's invocation name, title is shown in the title bar, the
-// client area is clientWidth x clientHeight pixels and its canvas starts black. Null when it cannot be
-// created (no display, for example); then nothing has been shown.
-Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
-                           int32_t clientHeight);
+// Make the window: title is shown in the title bar, the client area is clientWidth x clientHeight pixels
+// and its canvas starts black. Null when it cannot be created (no display, for example); then nothing has
+// been shown. The backend names the window's class itself ("mapedit").
+Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight);
 
 // Show the window and paint the editor onto it once.
 void showEditorWindow(Window* window, const Editor& editor);

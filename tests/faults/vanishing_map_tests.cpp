@@ -69,11 +69,12 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         const std::string sheet = (folder / "forest.dib").string();
         const std::string description = (folder / "forest.til").string();
         const std::string map = (folder / "forest.map").string();
-        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+        const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        ASSERT_TRUE(startEditor(*editor, 4, argv, error)) << error;
+        ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
         loss.happen(folder);
         headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 1
+        headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 2
         headlessQueueKey(HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
         printed.clear();
         const int status = runStartedEditor(*editor, collectLine);
@@ -86,7 +87,7 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
                                    (work / loss.editsIn).string() + "\n");
         }
         std::vector<char> expected = before;
-        expected[0] = 1;
+        expected[0] = 2;
         EXPECT_EQ(bytesOf(work / loss.editsIn), expected);
     }
     ::unsetenv("TMPDIR");

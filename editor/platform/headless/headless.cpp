@@ -10,7 +10,6 @@ struct Window {
     Bitmap canvas;
     std::string title;
     std::vector<std::string> titles; // every title shown, the first one included, in order
-    std::string className;
     bool repaintPending = false;
     bool closed = false;
     int32_t unhandledKeys = 0;
@@ -134,9 +133,6 @@ const std::string& headlessTitle(const Window* window) {
 const std::vector<std::string>& headlessTitles(const Window* window) {
     return window->titles;
 }
-const std::string& headlessClassName(const Window* window) {
-    return window->className;
-}
 int32_t headlessUnhandledKeys(const Window* window) {
     return window->unhandledKeys;
 }
@@ -144,13 +140,11 @@ int32_t headlessPaintCount(const Window* window) {
     return window->paintCount;
 }
 
-Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
-                           int32_t clientHeight) {
+Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
     if (failCreation || clientWidth < 1 || clientHeight < 1) {
         return nullptr;
     }
     theWindow = Window{};
-    theWindow.className = className;
     theWindow.title = title;
     theWindow.titles.push_back(title);
     theWindow.canvas.width = clientWidth;

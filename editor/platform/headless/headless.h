@@ -42,11 +42,10 @@ void headlessFailWindowCreation(bool fail);
 // the first.
 Window* headlessWindow();
 
-// What the window holds: its canvas (black at start), title, class name, how many key presses the editor
+// What the window holds: its canvas (black at start), title, how many key presses the editor
 // did not take (system keys and keys that are no command), and how many paints were made.
 const Bitmap& headlessCanvas(const Window* window);
 const std::string& headlessTitle(const Window* window);
-const std::string& headlessClassName(const Window* window);
 // Every title the window has shown, in order: the one it was made with, then each change.
 const std::vector<std::string>& headlessTitles(const Window* window);
 int32_t headlessUnhandledKeys(const Window* window);

@@ -279,19 +279,16 @@ bool environmentSet(const char* name) {
 
 } // namespace
 
-Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
-                           int32_t clientHeight) {
+Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
     if (theWindow.window != nullptr || clientWidth <= 0 || clientHeight <= 0) {
         return nullptr;
     }
     // Ctrl+C in the terminal ends the program as a console program ends, without a close message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // The class name becomes the window's class on X11, as the window class names it on Windows.
-    const size_t slash = className.find_last_of("/\\");
-    const std::string appName = slash == std::string::npos ? className : className.substr(slash + 1);
-    SDL_SetHint(SDL_HINT_APP_NAME, appName.c_str());
-    setenv("SDL_VIDEO_X11_WMCLASS", appName.c_str(), 0);
+    // The program's name is the window's class on X11, as the window class names it on Windows.
+    SDL_SetHint(SDL_HINT_APP_NAME, "mapedit");
+    setenv("SDL_VIDEO_X11_WMCLASS", "mapedit", 0);
 #if defined(__unix__) && !defined(__APPLE__)
     // Without an X11 or Wayland display there is nowhere to show the window; asking SDL anyway only has
     // the Wayland library print its complaint on standard error. A driver the user names is still tried.

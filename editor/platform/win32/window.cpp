@@ -236,10 +236,12 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
     return DefWindowProcA(handle, message, wParam, lParam);
 }
 
+// The window's class: the program's name.
+constexpr const char* windowClassName = "mapedit";
+
 } // namespace
 
-Window* createEditorWindow(const std::string& className, const std::string& title, int32_t clientWidth,
-                           int32_t clientHeight) {
+Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
 
     WNDCLASSEXA windowClass{};
@@ -252,7 +254,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = nullptr; // nothing erases the client area: every paint covers it
     windowClass.lpszMenuName = nullptr;
-    windowClass.lpszClassName = className.c_str();
+    windowClass.lpszClassName = windowClassName;
     RegisterClassExA(&windowClass); // a failure shows as CreateWindowExA failing
 
     Window& window = editorWindow;
@@ -273,7 +275,7 @@ Window* createEditorWindow(const std::string& className, const std::string& titl
     window.smallestSize = POINT{outer.right - outer.left, outer.bottom - outer.top};
 
     window.handle = nullptr;
-    HWND handle = CreateWindowExA(0, className.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    HWND handle = CreateWindowExA(0, windowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                   nullptr, instance, nullptr);
     if (handle == nullptr) {

@@ -22,8 +22,8 @@ struct MapFileRun {
     bool start() {
         const std::string description = folder.file("level.til");
         const std::string sheet = std::string(EXAMPLES_DIR) + "/forest.dib";
-        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), mapPath.c_str()};
-        return startEditor(*editor, 4, argv, error);
+        const EditorPaths paths{sheet.c_str(), description.c_str(), mapPath.c_str()};
+        return startEditor(*editor, paths, error);
     }
 };
 

@@ -253,9 +253,9 @@ TEST(MapView, WindowsMatchTheirGoldenPictures) {
         const std::string sheet = resolve(c.sheet);
         const std::string description = resolve(c.description);
         const std::string map = folder.file("map.map");
-        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+        const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         const auto editor = std::make_unique<Editor>();
-        ASSERT_EQ(runMapEditor(*editor, 4, argv, collectLine, collectLine), 0);
+        ASSERT_EQ(runMapEditor(*editor, paths, collectLine, collectLine), 0);
         ASSERT_NE(headlessWindow(), nullptr);
         const Bitmap& canvas = headlessCanvas(headlessWindow());
         const std::string golden = data + "/golden/" + c.name + ".png";

@@ -50,9 +50,9 @@ struct SheetRun {
         writeFile(map, cells);
         headlessReset();
         printedLines().clear();
-        const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+        const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        EXPECT_TRUE(startEditor(*editor, 4, argv, error)) << error;
+        EXPECT_TRUE(startEditor(*editor, paths, error)) << error;
     }
     // The window run on the started editor with these keys; the canvas it painted last.
     Bitmap runWindow(const std::vector<HeadlessKey>& keys) {
@@ -68,9 +68,9 @@ struct SheetRun {
 Bitmap freshCanvas(const SheetRun& run) {
     SheetRun fresh;
     fresh.editor = std::make_unique<Editor>();
-    const char* argv[] = {"mapedit", run.sheet.c_str(), run.description.c_str(), run.map.c_str()};
+    const EditorPaths paths{run.sheet.c_str(), run.description.c_str(), run.map.c_str()};
     std::string error;
-    EXPECT_TRUE(startEditor(*fresh.editor, 4, argv, error)) << error;
+    EXPECT_TRUE(startEditor(*fresh.editor, paths, error)) << error;
     Bitmap canvas = blackCanvas(fresh.editor->clientWidth, fresh.editor->clientHeight);
     paintMapView(*fresh.editor, canvas);
     return canvas;

@@ -35,9 +35,9 @@ struct ForestRun {
             headlessQueueKey(key);
         }
         const std::string description = levels + "/forest.til";
-        const char* argv[] = {"./tools/mapedit", sheet, description.c_str(), map};
+        const EditorPaths paths{sheet, description.c_str(), map};
         printedLines().clear();
-        status = runMapEditor(*editor, 4, argv, collectLine, collectLine);
+        status = runMapEditor(*editor, paths, collectLine, collectLine);
     }
     std::string map() const { return readFile(levels + "/forest.map"); }
 };
@@ -51,7 +51,6 @@ TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPat
     // The title starts with the map path; the fill at (0, 0) left it modified.
     EXPECT_EQ(headlessTitles(window).front(), run.levels + "/forest.map - (0,0) = 1 - brush 0");
     EXPECT_EQ(headlessTitle(window), run.levels + "/forest.map * - (0,0) = 0 - brush 0");
-    EXPECT_EQ(headlessClassName(window), "./tools/mapedit");
     EXPECT_EQ(headlessCanvas(window).width, 448);
     EXPECT_EQ(headlessCanvas(window).height, 256);
     // Space filled cell (0, 0) with brush 0, and closing the window wrote the map beside the description.
@@ -104,10 +103,10 @@ TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
     const std::string sheet = folder.file("s.png");
     const std::string description = folder.file("s.til");
     const std::string map = folder.file("s.map");
-    const char* argv[] = {"mapedit", sheet.c_str(), description.c_str(), map.c_str()};
+    const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
     auto editor = std::make_unique<Editor>();
     std::string error;
-    ASSERT_TRUE(startEditor(*editor, 4, argv, error)) << error;
+    ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
     EXPECT_EQ(editor->sheet.width, 384);
     EXPECT_EQ(editor->sheet.height, 96);
     EXPECT_EQ(editor->sheet.pixels[0], 0x808080u);
@@ -117,7 +116,7 @@ TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
     d.zoomNumerator = 300;
     d.zoomDenominator = 1;
     writeFile(folder.file("s.til"), descriptionText(d, "1\n"));
-    EXPECT_FALSE(startEditor(*editor, 4, argv, error));
+    EXPECT_FALSE(startEditor(*editor, paths, error));
     EXPECT_EQ(error,
               "error: " + description +
                   ": the scaled tile sheet would be 76800 x 19200 pixels, at most 16384 a side and 67108864 "
@@ -126,7 +125,7 @@ TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
     d.pixelScaleX = 1;
     d.screenColumnStepX = 0; // every piece in one column: a window 0 pixels wide
     writeFile(folder.file("s.til"), descriptionText(d, "1\n"));
-    EXPECT_FALSE(startEditor(*editor, 4, argv, error));
+    EXPECT_FALSE(startEditor(*editor, paths, error));
     EXPECT_NE(error.find("the window would be 0 x 6 pixels, at least 1 and at most 16384"), std::string::npos)
         << error;
 }

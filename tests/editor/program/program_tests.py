@@ -94,6 +94,29 @@ class StartupErrors(Folder):
                 self.assertEqual((status, output), (1, expected))
         self.assertEqual(read(self.path("forest.map")), self.example_map)
 
+    def test_a_wrong_command_line_names_its_problem_on_standard_error(self):
+        usage = "usage: %s <tilemap.dib|-> tilemap.til <tilemap.map|->"
+        til = "levels/forest.til"
+        cases = [
+            (MAPEDIT, [], "missing the tile sheet path"),
+            (MAPEDIT, ["-", til], "missing the map path"),
+            (HEADLESS, ["-", til, "-", "extra"], "one path too many"),
+            (HEADLESS, ["-", til, "-", "a", "b"], "2 paths too many"),
+            (MAPEDIT, ["-x", til], "unknown option -x"),
+            (MAPEDIT, ["-", "levels/forest", "-"],
+             "the tile description levels/forest has no extension to derive the other paths from"),
+            (MAPRENDER, ["-o", "-", til, "-", "out.png"], "unknown option -o"),
+            (MAPRENDER, ["-", til, "-"], "missing the picture path"),
+            (MAPRENDER, ["-", til, "-", "out.png", "-s"], "-s needs a scale"),
+        ]
+        for program, args, problem in cases:
+            with self.subTest(program=program, args=args):
+                line = usage % program + (" picture.png" if program == MAPRENDER else "") + "\n"
+                self.assertEqual(self.run_program(program, args), (1, line))
+                self.assertEqual(self.last_stderr, "%s\n%s --help lists every option\n" % (problem, program))
+        self.assertEqual(read(self.path("forest.map")), self.example_map)
+        self.assertFalse(os.path.exists(os.path.join(self.root, "out.png")))
+
     def test_description_warnings_go_to_standard_error_and_the_run_goes_on(self):
         # A byte-order mark, a last metatile left short, and a piece past the 32 x 32 sheet's last row.
         with open(self.path("forest.til"), "rb") as f:
@@ -176,7 +199,7 @@ class HelpAndVersion(Folder):
                 # Anywhere else they are no options: the usage line, or a path that cannot be opened.
                 for args in (["--help", "--version"], ["--help", "levels/forest.til"], ["-help"]):
                     self.assertEqual(self.run_program(program, args), (1, usage % program))
-                self.assertEqual(self.last_stderr, "")
+                    self.assertTrue(self.last_stderr.endswith("%s --help lists every option\n" % program))
         status, output = self.run_program(MAPEDIT, ["--help", "levels/forest.til", "-"])
         self.assertEqual((status, output), (1, "error: cannot open --help!\n"))
 

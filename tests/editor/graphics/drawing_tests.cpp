@@ -1,6 +1,6 @@
 // Tests of the canvas operations and of scaling: clipping on every side, inverted copies, pixels beyond
 // the sheet, rectangle outlines, and the exact nearest-neighbour rule.
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ uint32_t at(const Bitmap& bitmap, int64_t x, int64_t y) {
 
 // The block copy pixel by pixel, as its definition reads; the fast one must agree with it everywhere.
 Bitmap slowBlit(Bitmap destination, int64_t x, int64_t y, int64_t width, int64_t height, const Bitmap& source,
-                int64_t sourceX, int64_t sourceY, RasterOperation operation) {
+                int64_t sourceX, int64_t sourceY, Blit operation) {
     for (int64_t row = 0; row < height; ++row) {
         for (int64_t column = 0; column < width; ++column) {
             const int64_t tx = x + column;
@@ -53,7 +53,7 @@ Bitmap slowBlit(Bitmap destination, int64_t x, int64_t y, int64_t width, int64_t
             const int64_t sy = sourceY + row;
             const bool onSheet = sx >= 0 && sy >= 0 && sx < source.width && sy < source.height;
             uint32_t pixel = onSheet ? at(source, sx, sy) : 0u;
-            if (operation == rasterInvertedCopy) {
+            if (operation == Blit::inverted) {
                 pixel ^= 0x00FFFFFFu;
             }
             destination.pixels[static_cast<size_t>(ty * destination.width + tx)] = pixel;
@@ -79,7 +79,7 @@ std::vector<std::string> letters(const Bitmap& bitmap) {
 TEST(BlitBlock, CopiesTheBlockPlainAndInverted) {
     const Bitmap sheet = numberedSheet(4, 3);
     Bitmap plain = filled(5, 4, marker);
-    blitBlock(plain, 2, 1, 2, 2, sheet, 1, 1, rasterCopy);
+    blitBlock(plain, 2, 1, 2, 2, sheet, 1, 1, Blit::copy);
     EXPECT_EQ(at(plain, 2, 1), at(sheet, 1, 1));
     EXPECT_EQ(at(plain, 3, 1), at(sheet, 2, 1));
     EXPECT_EQ(at(plain, 2, 2), at(sheet, 1, 2));
@@ -89,7 +89,7 @@ TEST(BlitBlock, CopiesTheBlockPlainAndInverted) {
     EXPECT_EQ(at(plain, 2, 3), marker);
 
     Bitmap inverted = filled(5, 4, marker);
-    blitBlock(inverted, 2, 1, 2, 2, sheet, 1, 1, rasterInvertedCopy);
+    blitBlock(inverted, 2, 1, 2, 2, sheet, 1, 1, Blit::inverted);
     EXPECT_EQ(at(inverted, 3, 2), at(sheet, 2, 2) ^ 0x00FFFFFFu);
     EXPECT_EQ(at(inverted, 3, 2) >> 24, 0u); // the top byte stays 0
 }
@@ -97,11 +97,11 @@ TEST(BlitBlock, CopiesTheBlockPlainAndInverted) {
 TEST(BlitBlock, ReadsBlackBeyondTheSheetAndWhiteWhenInverted) {
     const Bitmap sheet = numberedSheet(2, 2);
     Bitmap canvas = filled(3, 3, marker);
-    blitBlock(canvas, 0, 0, 3, 3, sheet, 1, 1, rasterCopy);
+    blitBlock(canvas, 0, 0, 3, 3, sheet, 1, 1, Blit::copy);
     EXPECT_EQ(at(canvas, 0, 0), at(sheet, 1, 1));
     EXPECT_EQ(at(canvas, 1, 0), 0u);
     EXPECT_EQ(at(canvas, 0, 2), 0u);
-    blitBlock(canvas, 0, 0, 3, 3, sheet, -5, 0, rasterInvertedCopy);
+    blitBlock(canvas, 0, 0, 3, 3, sheet, -5, 0, Blit::inverted);
     EXPECT_EQ(letters(canvas), (std::vector<std::string>{"ooo", "ooo", "ooo"}));
 }
 
@@ -134,9 +134,9 @@ TEST(BlitBlock, ClipsOnEverySideAndAgreesWithThePixelByPixelCopy) {
         {"block from far left reaching in", -INT32_MAX + 2, 0, INT32_MAX, 3, INT32_MAX - 4, 0},
         {"source at the far end", 0, 0, 3, 3, INT32_MAX - 1, INT32_MIN},
     };
-    for (const RasterOperation operation : {rasterCopy, rasterInvertedCopy}) {
+    for (const Blit operation : {Blit::copy, Blit::inverted}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (operation == rasterCopy ? ", plain" : ", inverted"));
+            SCOPED_TRACE(std::string(c.what) + (operation == Blit::copy ? ", plain" : ", inverted"));
             Bitmap fast = filled(8, 6, marker);
             blitBlock(fast, c.x, c.y, c.width, c.height, sheet, c.sourceX, c.sourceY, operation);
             // The reference loops over the visible part only, so huge blocks stay cheap.
@@ -206,7 +206,7 @@ TEST(DrawRectangle, IsClippedToTheCanvasWithoutOverflow) {
         Bitmap large = filled(12, 11, marker);
         drawRectangle(large, c.left + 3, c.top + 3, c.right + 3, c.bottom + 3);
         Bitmap cut = filled(6, 5, marker);
-        blitBlock(cut, 0, 0, 6, 5, large, 3, 3, rasterCopy);
+        blitBlock(cut, 0, 0, 6, 5, large, 3, 3, Blit::copy);
         EXPECT_EQ(canvas.pixels, cut.pixels);
     }
     // Edges at the far ends of the 32-bit range: the canvas lies in the inside or on the outline.

@@ -1,5 +1,5 @@
 // Loading of tile sheet pictures: the shared picture reader, its indices and colours turned into pixels.
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include "picture.h"
 

@@ -1,5 +1,5 @@
 // The canvas operations the map view draws with: block copies from the sheet and outlined rectangles.
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +17,7 @@ void fillSpan(uint32_t* target, int64_t count, uint32_t colour) {
 } // namespace
 
 void blitBlock(Bitmap& destination, int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
-               int32_t sourceX, int32_t sourceY, RasterOperation operation) {
+               int32_t sourceX, int32_t sourceY, Blit operation) {
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -29,7 +29,7 @@ void blitBlock(Bitmap& destination, int32_t x, int32_t y, int32_t width, int32_t
     if (left >= right || top >= bottom) {
         return;
     }
-    const bool inverted = operation == rasterInvertedCopy;
+    const bool inverted = operation == Blit::inverted;
     const uint32_t outside = inverted ? invertMask : 0u; // what a pixel beyond the sheet shows
     const int64_t span = right - left;
     // The source columns of the clipped span, and the part of them that lies on the sheet.

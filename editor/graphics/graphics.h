@@ -1,6 +1,5 @@
-// The editor's thin layer over the system: bitmaps of 32-bit pixels, a canvas with the three drawing
-// operations the map view needs, picture loading, nearest-neighbour scaling, and where a canvas stands in
-// a larger window.
+// The editor's portable drawing layer: bitmaps of 32-bit pixels, a canvas with the drawing operations the
+// map view needs, picture loading, nearest-neighbour scaling, and where a canvas stands in a larger window.
 //
 // These functions (canvas.cpp, picture.cpp, scale.cpp) are shared by the core and every backend. The
 // window itself is each backend's own: platform/window.h.
@@ -18,17 +17,17 @@ struct Bitmap {
     std::vector<uint32_t> pixels;
 };
 
-// The raster operations of a block copy, with the platform's own 32-bit codes.
-enum RasterOperation : uint32_t {
-    rasterCopy = 0x00CC0020u,         // the source as it is
-    rasterInvertedCopy = 0x00330008u, // every pixel's red, green and blue inverted
+// How a block copy writes its pixels.
+enum class Blit : uint8_t {
+    copy,     // the source as it is
+    inverted, // every pixel's red, green and blue inverted
 };
 
 // Copy the width x height block at (sourceX, sourceY) of source to (x, y) of destination, plain or
 // inverted. Clipped to the destination; source pixels outside the source read as black (so an inverted
 // copy shows them white). Nothing when width or height is 0 or less.
 void blitBlock(Bitmap& destination, int32_t x, int32_t y, int32_t width, int32_t height, const Bitmap& source,
-               int32_t sourceX, int32_t sourceY, RasterOperation operation);
+               int32_t sourceX, int32_t sourceY, Blit operation);
 
 // A rectangle as the default pen and brush draw it: it covers x from left to right - 1 and y from top to
 // bottom - 1 (corners given the wrong way round are swapped first); its outermost row and column of

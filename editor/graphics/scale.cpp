@@ -1,5 +1,5 @@
 // Nearest-neighbour scaling of a picture, the same on every machine.
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 Bitmap scalePicture(const Bitmap& source, int32_t width, int32_t height) {
     Bitmap scaled;

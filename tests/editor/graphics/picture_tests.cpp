@@ -1,6 +1,6 @@
 // Tests of picture loading: every BMP and PNG form of three small pictures loads to the same pixels, and
 // broken files are refused with a reason instead of being read past their end.
-#include "platform/platform.h"
+#include "graphics/graphics.h"
 
 #include <gtest/gtest.h>
 
