@@ -51,6 +51,13 @@ struct EditorPaths {
 bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
 bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
 
+// Keep the window within maxWidth x maxHeight pixels (the usable desktop): when the view is larger, the
+// zoom becomes the largest that fits (the whole zooms below the description's, then 1/2, 1/3 ...; the
+// smallest that still draws every piece when none fits), the sheet is scaled again from loadedSheet and
+// the client size follows; warning then says so. False when the view fits as it is.
+bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
+                     std::string& warning);
+
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);

@@ -156,6 +156,10 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
     return &theWindow;
 }
 
+bool largestClientSize(int32_t& /*width*/, int32_t& /*height*/) {
+    return false; // no desktop: the canvas keeps the size the description gives it
+}
+
 void showEditorWindow(Window* window, const Editor& editor) {
     paint(*window, editor);
 }
