@@ -1,7 +1,7 @@
 // mapedit's speed: painting a large window against copying as many framebuffer bytes, the whole-map key
 // commands against a plain pass over the map, and start-up to the first frame.
 #include "bench_support.h"
-#include "core/editor.h"
+#include "files/files.h"
 #include "platform/headless/headless.h"
 
 #include <spawn.h>
@@ -178,7 +178,8 @@ void startupInProcess(benchmark::State& state) {
                 return;
             }
             Window* window = createEditorWindow(editor.mapPath, editor.clientWidth, editor.clientHeight);
-            showEditorWindow(window, editor);
+            paintMapView(editor, windowCanvas(window));
+            showEditorWindow(window);
             benchmark::DoNotOptimize(headlessCanvas(window).pixels.data());
         });
     state.SetLabel("forest example");

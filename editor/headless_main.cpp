@@ -5,7 +5,7 @@
 #include "command_line.h"
 #include "platform/headless/headless.h"
 #include "png_file.h"
-#include "program.h"
+#include "session.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // mapedit: the tile map editor, on the window backend it is linked with. The only code of the program that
 // prints.
 #include "command_line.h"
-#include "program.h"
+#include "session.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // maprender: a picture of a whole map, drawn through the layout's projection as mapedit's map area draws
 // it, written as a PNG file without any window.
 #include "command_line.h"
-#include "core/editor.h"
+#include "files/files.h"
 #include "png_file.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Fuzz target: mapedit's start-up with a fuzzed description and map, then key commands and paints.
 // Input: 2 bytes (little-endian) description length, the description, 2 bytes map length, the map, then
 // one byte per key press (low 4 bits the key, bit 4 Ctrl, bit 5 Shift).
-#include "core/editor.h"
+#include "files/files.h"
 #include "fuzz_support.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fuzz target: the tile description reader, through a file as mapedit reads it, and the range check.
-#include "core/editor.h"
+#include "files/files.h"
 #include "fuzz_support.h"
 
 #include <cstdlib>

@@ -12,83 +12,9 @@
 #include <cstdint>
 #include <string>
 
-// The line that shows a message, without its line end; empty for none.
-std::string messageText(const Editor& editor, EditorMessage message);
-
 // The window's title: the map path, " *" while the map differs from its file, then the cursor cell, its
-// value and the brush: "level.map * - (12,3) = 17 - brush 5". The backends show it after every event.
+// value and the brush: "level.map * - (12,3) = 17 - brush 5". The session shows it after every event.
 std::string windowTitle(const Editor& editor);
-
-// ---- Tile description file ----
-
-// Read the header into description and the metatile table into pieceTable, and derive brushMask; the
-// lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
-// the table holds) error is the line to print. Slips that still read add lines to warnings: a table that
-// is not a whole number of metatiles, numbers separated by spaces (only the first counts), and blank,
-// comment or empty numbers that count as 0 where more numbers follow (each shifts everything after it).
-bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
-
-// Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
-// pixels, before scaling): it is drawn black there.
-void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight);
-
-// ---- Start-up and saving ----
-
-// The path with everything from its last '.' on replaced by extension (".dib", ".map").
-std::string replaceExtension(const std::string& path, const char* extension);
-
-// The paths a run starts from, as the command line gives them: a "-" sheet or map is derived from the
-// description's path (which then needs an extension).
-struct EditorPaths {
-    std::string sheet;
-    std::string description;
-    std::string map;
-};
-
-// Steps before the window: derived paths, sheet, description, map, scaling, client size. A map file of
-// another size than the map leaves a line in warnings; the bytes past the map are kept in mapTail. The
-// sheet as its file holds it, before the description's scaling, is left in loadedSheet.
-bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
-bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
-
-// Keep the window within maxWidth x maxHeight pixels (the usable desktop): when the view is larger, the
-// zoom becomes the largest that fits (the whole zooms below the description's, then 1/2, 1/3 ...; the
-// smallest that still draws every piece when none fits), the sheet is scaled again from loadedSheet and
-// the client size follows; warning then says so. False when the view fits as it is.
-bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
-                     std::string& warning);
-
-// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
-// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
-bool saveMapAtExit(const Editor& editor, std::string& error);
-
-// Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
-// failure nothing else is written (the edits are still in the editor) and modified stays set.
-bool saveMapNow(Editor& editor);
-
-// ---- Tile sheet ----
-
-// Where a "-" sheet argument leads: the description path with its extension replaced by ".dib", or where
-// that file does not exist ".bmp", then ".png". When none exists, sheetPath is the ".dib" one and error
-// holds the lines to print, naming what was tried.
-bool deriveSheetPath(const std::string& descriptionPath, std::string& sheetPath, std::string& error);
-
-// The sheet file's stamp as it is now.
-SheetStamp sheetFileStamp(const std::string& path);
-
-// The loaded sheet scaled as the description lays it out (pixel scales and zoom). False when the size
-// cannot sensibly be allocated; reason then names the size and the limits.
-bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,
-                std::string& reason);
-
-// Ctrl+R: read the sheet file again, scale it and repaint. When it cannot be loaded (half written,
-// broken, gone) the old sheet stays, nothing else changes, and the result carries sheetReloadFailed.
-EditorResult reloadSheet(Editor& editor);
-
-// The window's look at the sheet file (when it gains the focus, and each second while it is idle):
-// reload when the file has changed since it was last read, else nothing. A file that failed to load is
-// not tried again until it changes again.
-EditorResult checkSheetFile(Editor& editor);
 
 // ---- Map view ----
 

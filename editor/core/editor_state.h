@@ -118,9 +118,8 @@ struct Editor {
     int32_t brushMask = 0;                // keeps the brush within the metatiles the table defines
     uint8_t mapCells[mapCellCapacity]{};  // row-major, row stride mapWidth
     EditorState state{};
-    Bitmap sheet;             // the tile sheet, scaled once at start-up and again at each reload
-    SheetStamp sheetStamp;    // the sheet file as it was when last read
-    std::string sheetFailure; // why the last reload failed: the line of the sheetReloadFailed message
+    Bitmap sheet;          // the tile sheet, scaled once at start-up and again at each reload
+    SheetStamp sheetStamp; // the sheet file as it was when last read
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
     std::string sheetPath; // derived where the argument was "-"

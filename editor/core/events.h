@@ -42,11 +42,12 @@ constexpr Key functionKey(int32_t number) {
 }
 
 // One key press, auto-repeats included, with the modifiers held at that press. Keys held with Alt, and
-// F10, are the window system's own: the backends keep them from the editor.
+// F10, are the window system's own: the session keeps them from the editor, which never sees alt set.
 struct KeyEvent {
     Key key = Key::none;
     bool ctrl = false;
     bool shift = false;
+    bool alt = false;
 };
 
 // What the mouse did, at a point of the canvas (x, y may lie outside it, within 16 bits).
@@ -63,19 +64,19 @@ struct MouseEvent {
 };
 constexpr int32_t wheelNotch = 120;
 
-// A line the program shows while the editor runs.
-enum class EditorMessage : uint8_t {
+// Work on files that a command asks for; the editor does none itself, the session carries it out.
+enum class FileWork : uint8_t {
     none,
-    saveFailed,        // Ctrl+S could not write the map; the edits are still in the editor, which goes on
-    sheetReloadFailed, // the sheet file could not be read again; the old sheet stays (sheetFailure says why)
+    saveMap,     // Ctrl+S: write the map now if it was modified, then mark the history saved
+    reloadSheet, // Ctrl+R: read the sheet file again; the old sheet stays when it cannot be read
 };
 
 // What an event did: whether it was one of the editor's commands (a key that is not goes to the window
-// system's own handling), whether the window must be painted again, whether it must close, and the
-// message to show.
+// system's own handling), whether the window must be painted again, whether it must close, and the file
+// work it asks for.
 struct EditorResult {
     bool handled = false;
     bool repaint = false;
     bool close = false;
-    EditorMessage message = EditorMessage::none;
+    FileWork fileWork = FileWork::none;
 };

@@ -185,8 +185,8 @@ EditorResult historyKey(Editor& editor, const KeyEvent& event) {
         result.repaint = undoHistoryStep(editor);
     } else if (event.key == letterKey('Z') || event.key == letterKey('Y')) {
         result.repaint = redoHistoryStep(editor);
-    } else if (!saveMapNow(editor)) {
-        result.message = EditorMessage::saveFailed;
+    } else {
+        result.fileWork = FileWork::saveMap;
     }
     return result;
 }
@@ -214,7 +214,10 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
             return floodFillKey(editor, event);
         }
         if (event.ctrl && event.key == letterKey('R')) {
-            return reloadSheet(editor); // the sheet read again from its file
+            EditorResult result; // the sheet read again from its file
+            result.handled = true;
+            result.fileWork = FileWork::reloadSheet;
+            return result;
         }
         return EditorResult{}; // not a command: left to the window system
     }

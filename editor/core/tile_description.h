@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 // Fixed storage sizes: the map and the metatile table.
 constexpr int32_t mapCellCapacity = 16384;
@@ -64,25 +62,3 @@ struct TileDescriptionLines {
     int32_t table[pieceTableSize];                 // the line of each stored table entry
     int32_t tableLength;                           // entries stored, the trailing zero included
 };
-
-// The description file being read, whether end of file has been met, and the lines read so far.
-struct TilReader {
-    std::FILE* file = nullptr;
-    bool endOfFile = false;
-    int32_t line = 1;            // the line of the next character
-    int32_t numberLine = 0;      // the line the last number began on, 0 when it was read at end of file
-    bool begun = false;          // a first character has been read (a byte-order mark may only come first)
-    bool lineStart = true;       // the next character begins a line
-    TilText text = TilText::end; // what the last number's text held
-    bool moreNumbers = false;    // the last number was followed, past spaces or tabs, by more digits
-};
-
-// The next number of the file: digits up to a comma, a line feed or end of file; any other character
-// starts a comment that runs to the end of the line. 0 at and after end of file. A UTF-8 byte-order mark
-// at the very start is skipped.
-int32_t readTilNumber(TilReader& reader);
-
-// Refuse a description outside the ranges the editor relies on; error names the file and the field, and
-// the line of the field when lines are given, saying so when that line held no number and counted as 0.
-bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
-                          const TileDescriptionLines* lines = nullptr);

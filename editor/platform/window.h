@@ -1,14 +1,26 @@
 // The editor's window, defined once per backend (sdl2/, win32/, headless/); a program links exactly one.
-// The backend owns the window and its event loop: it turns native events into the core's KeyEvent and
-// MouseEvent at its edge, hands them to the core, and does what the result says (paint again, close,
-// stop to let the program show a message). The core never calls back.
+// A backend only turns its native input into one WindowEvent at a time and shows the canvas the session
+// paints; the rules (system keys, the core, files, the title) are the session's (session.h).
 #pragma once
 
-#include "core/editor.h"
+#include "core/events.h"
+#include "graphics/graphics.h"
 
+#include <cstdint>
 #include <string>
 
 struct Window; // the backend's own
+
+// What the window reports: a key with its modifiers, Alt included (a key the editor has no name for comes
+// as Key::none); a mouse event at a canvas position; the window gained the focus; a second went by without
+// input; the user closed the window. A closed window reports nothing else.
+enum class WindowEventKind : uint8_t { key, mouse, focusGained, idle, close };
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::close;
+    KeyEvent key;
+    MouseEvent mouse;
+};
 
 // Make the window: title is shown in the title bar, the client area is clientWidth x clientHeight pixels
 // and its canvas starts black. Null when it cannot be created (no display, for example); then nothing has
@@ -20,12 +32,21 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
 // where there is no desktop to ask (no display, the headless backend): the window takes its own size.
 bool largestClientSize(int32_t& width, int32_t& height);
 
-// Show the window and paint the editor onto it once.
-void showEditorWindow(Window* window, const Editor& editor);
+// The canvas the session paints onto: clientWidth x clientHeight pixels, holding the last paint.
+Bitmap& windowCanvas(Window* window);
 
-// Run the event loop on the editor until the window closes (false) or an event leaves a message to show
-// (true, message set; call again once it is shown). Repaints are merged and painted before the loop waits
-// for input again; the title follows windowTitle after every event. Keys held with Alt, and F10, are system
-// keys: they never reach the editor; Alt+F4 and the window's close button close the window. A closed window
-// stays closed: later calls return false.
-bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message);
+// Show the window with its canvas, then show the canvas again after each paint.
+void showEditorWindow(Window* window);
+void presentCanvas(Window* window);
+
+// Set the title bar's text.
+void setWindowTitle(Window* window, const std::string& title);
+
+// Wait for the next event and return it; covered parts, a changed size and the like are handled inside.
+WindowEvent nextWindowEvent(Window* window);
+
+// A key that neither the editor nor the system-key rules took: the window system's own handling.
+void passKeyToSystem(Window* window, const KeyEvent& key);
+
+// Close the window (the user's close, Alt+F4); later events are close.
+void closeEditorWindow(Window* window);

@@ -174,12 +174,12 @@ mapedit_readonly_map)
     ;;
 mapedit_map_is_folder)
     run ./mapedit-headless forest.dib forest.til folder <<<'Space'
-    expect 1 "error: cannot open folder!"
+    expect_first_line 1 "error: cannot open folder!"
     [ -d folder ] || fail "the folder is gone"
     ;;
 mapedit_missing_folder)
     run ./mapedit-headless forest.dib forest.til missing/forest.map <<<'Space'
-    expect 1 "error: cannot open missing/forest.map!"
+    expect_first_line 1 "error: cannot open missing/forest.map!"
     absent missing
     ;;
 mapedit_stdin_closed)
@@ -205,7 +205,7 @@ mapedit_map_removed_before_input_ends)
     wait "$program"
     status=$?
     output="$(cat out.txt)"
-    expect 1 "error: cannot open forest.map!"
+    expect_first_line 1 "error: cannot open forest.map!"
     absent forest.map
     ;;
 *)

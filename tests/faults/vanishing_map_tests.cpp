@@ -2,7 +2,7 @@
 // the save at exit must still keep the edits somewhere and say where.
 #include "core/editor.h"
 #include "platform/headless/headless.h"
-#include "program.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@ struct Window {
     Bitmap canvas;
     std::string title;
     std::vector<std::string> titles; // every title shown, the first one included, in order
-    bool repaintPending = false;
     bool closed = false;
     int32_t unhandledKeys = 0;
     int32_t paintCount = 0;
@@ -20,7 +19,7 @@ struct Window {
 
 namespace {
 
-enum class QueuedKind { key, close, mouse, resize };
+enum class QueuedKind { key, close, mouse, resize, focus };
 
 struct QueuedEvent {
     QueuedKind kind = QueuedKind::key;
@@ -33,47 +32,6 @@ Window theWindow;
 bool windowMade = false;
 bool failCreation = false;
 std::deque<QueuedEvent> queue;
-
-void paint(Window& window, const Editor& editor) {
-    window.repaintPending = false;
-    ++window.paintCount;
-    paintMapView(editor, window.canvas);
-}
-
-EditorResult dispatchKey(Window& window, Editor& editor, const HeadlessKey& key) {
-    // Keys held with Alt, and F10, are system keys: the editor never sees them; Alt+F4 closes.
-    if (key.alt && key.key == functionKey(4)) {
-        EditorResult result;
-        result.close = true;
-        return result;
-    }
-    if (key.alt || key.key == functionKey(10)) {
-        ++window.unhandledKeys;
-        return EditorResult{};
-    }
-    const EditorResult result = handleKeyDown(editor, KeyEvent{key.key, key.ctrl, key.shift});
-    if (!result.handled) {
-        ++window.unhandledKeys;
-    }
-    return result;
-}
-
-// The title follows the editor, as the real windows' title bars do.
-void updateTitle(Window& window, const Editor& editor) {
-    std::string title = windowTitle(editor);
-    if (title != window.title) {
-        window.title = title;
-        window.titles.push_back(std::move(title));
-    }
-}
-
-// Window positions become canvas positions through the scaling the window shows the canvas with.
-EditorResult dispatchMouse(const Window& window, Editor& editor, MouseEvent event) {
-    const CanvasPlacement placement =
-        placeCanvas(window.clientWidth, window.clientHeight, window.canvas.width, window.canvas.height);
-    windowToCanvas(placement, event.x, event.y, event.x, event.y);
-    return handleMouse(editor, event);
-}
 
 } // namespace
 
@@ -100,6 +58,12 @@ void headlessQueueMouse(const MouseEvent& mouse) {
     QueuedEvent event;
     event.kind = QueuedKind::mouse;
     event.mouse = mouse;
+    queue.push_back(event);
+}
+
+void headlessQueueFocus() {
+    QueuedEvent event;
+    event.kind = QueuedKind::focus;
     queue.push_back(event);
 }
 
@@ -160,51 +124,67 @@ bool largestClientSize(int32_t& /*width*/, int32_t& /*height*/) {
     return false; // no desktop: the canvas keeps the size the description gives it
 }
 
-void showEditorWindow(Window* window, const Editor& editor) {
-    paint(*window, editor);
+Bitmap& windowCanvas(Window* window) {
+    return window->canvas;
 }
 
-bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
+void showEditorWindow(Window* window) {
+    ++window->paintCount;
+}
+
+void presentCanvas(Window* window) {
+    ++window->paintCount;
+}
+
+void setWindowTitle(Window* window, const std::string& title) {
+    window->title = title;
+    window->titles.push_back(title);
+}
+
+void passKeyToSystem(Window* window, const KeyEvent& /*key*/) {
+    ++window->unhandledKeys;
+}
+
+void closeEditorWindow(Window* window) {
+    window->closed = true;
+}
+
+WindowEvent nextWindowEvent(Window* window) {
+    WindowEvent event;
     while (!window->closed) {
-        // Repaints are merged and painted before the next event is taken.
-        if (window->repaintPending) {
-            paint(*window, editor);
-            continue;
-        }
         if (queue.empty()) {
             window->closed = true; // input has run out: the user closes the window
             break;
         }
-        const QueuedEvent event = queue.front();
+        const QueuedEvent queued = queue.front();
         queue.pop_front();
-        EditorResult result;
-        switch (event.kind) {
+        switch (queued.kind) {
         case QueuedKind::close:
-            result.close = true;
-            break;
+            window->closed = true;
+            return event;
         case QueuedKind::key:
-            result = dispatchKey(*window, editor, event.key);
-            break;
-        case QueuedKind::mouse:
-            result = dispatchMouse(*window, editor, event.mouse);
-            break;
+            event.kind = WindowEventKind::key;
+            event.key = KeyEvent{queued.key.key, queued.key.ctrl, queued.key.shift, queued.key.alt};
+            return event;
+        case QueuedKind::mouse: {
+            // Window positions become canvas positions through the scaling the window shows the canvas
+            // with.
+            event.kind = WindowEventKind::mouse;
+            event.mouse = queued.mouse;
+            const CanvasPlacement placement = placeCanvas(window->clientWidth, window->clientHeight,
+                                                          window->canvas.width, window->canvas.height);
+            windowToCanvas(placement, event.mouse.x, event.mouse.y, event.mouse.x, event.mouse.y);
+            return event;
+        }
+        case QueuedKind::focus:
+            event.kind = WindowEventKind::focusGained;
+            return event;
         case QueuedKind::resize:
             // Never smaller than the canvas, as the real window refuses to be.
-            window->clientWidth = std::max(event.mouse.x, window->canvas.width);
-            window->clientHeight = std::max(event.mouse.y, window->canvas.height);
+            window->clientWidth = std::max(queued.mouse.x, window->canvas.width);
+            window->clientHeight = std::max(queued.mouse.y, window->canvas.height);
             break;
-        }
-        updateTitle(*window, editor);
-        if (result.close) {
-            window->closed = true;
-            break;
-        }
-        window->repaintPending = window->repaintPending || result.repaint;
-        if (result.message != EditorMessage::none) {
-            message = result.message;
-            return true;
         }
     }
-    window->repaintPending = false;
-    return false;
+    return event;
 }

@@ -19,10 +19,13 @@ struct HeadlessKey {
 // Forget every queued event and the last window; the next window starts afresh.
 void headlessReset();
 
-// Queue a key press, or a close by the user, for runEditorWindow. When the queue runs dry the user closes
+// Queue a key press, or a close by the user, for the window's events. When the queue runs dry the user closes
 // the window, so a run always ends.
 void headlessQueueKey(const HeadlessKey& key);
 void headlessQueueClose();
+
+// Queue the window's gaining the focus: the session looks at the sheet file, as on the real windows.
+void headlessQueueFocus();
 
 // Queue a mouse event at window position (event.x, event.y); it reaches the editor at the canvas position
 // that the window's scaling gives, as the real backends send it.

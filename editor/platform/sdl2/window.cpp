@@ -15,10 +15,8 @@
 struct Window {
     SDL_Window* window = nullptr;
     Bitmap canvas;               // the client area as the last paint left it
-    bool repaintPending = false; // a repaint was asked for and not yet painted
     bool closed = false;         // the window has closed; it is only hidden until exit
-    std::string title;           // what the title bar shows
-    uint64_t sheetCheckedAt = 0; // when the sheet file was last looked at, in SDL's milliseconds
+    uint64_t sheetCheckedAt = 0; // when the window last reported focus or idle, in SDL's milliseconds
 };
 
 namespace {
@@ -87,12 +85,6 @@ void present(Window& window) {
     SDL_UpdateWindowSurface(window.window);
 }
 
-void paint(Window& window, const Editor& editor) {
-    window.repaintPending = false;
-    paintMapView(editor, window.canvas);
-    present(window);
-}
-
 // The one table from SDL's keys to the editor's. Keypad entries count only with Num Lock off, as the
 // keys printed on them; with it on, the keypad's digits are keys the editor has no use for.
 struct SdlKey {
@@ -151,21 +143,11 @@ Key keyOf(SDL_Keycode sdlKey, uint16_t modifiers) {
     return Key::none;
 }
 
-EditorResult handleKey(Editor& editor, const SDL_KeyboardEvent& event) {
+// A key press with every modifier held at it, Alt included; auto-repeats count too.
+KeyEvent keyEvent(const SDL_KeyboardEvent& event) {
     const uint16_t modifiers = event.keysym.mod;
-    // Keys held with Alt, and F10, are system keys: the editor never sees them; Alt+F4 closes the window.
-    const bool altHeld = (modifiers & KMOD_ALT) != 0;
-    const Key key = keyOf(event.keysym.sym, modifiers);
-    if (altHeld || key == functionKey(10)) {
-        EditorResult result;
-        result.close = altHeld && key == functionKey(4);
-        return result;
-    }
-    if (key == Key::none) {
-        return EditorResult{};
-    }
-    // Every press counts, auto-repeats included, with the modifiers held at it.
-    return handleKeyDown(editor, KeyEvent{key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_SHIFT) != 0});
+    return KeyEvent{keyOf(event.keysym.sym, modifiers), (modifiers & KMOD_CTRL) != 0,
+                    (modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_ALT) != 0};
 }
 
 // A mouse event at a window position, with the canvas position under it and the modifiers held.
@@ -180,7 +162,9 @@ MouseEvent mouseEvent(const Window& window, MouseAction action, int32_t x, int32
     return event;
 }
 
-EditorResult handleMouse(const Window& window, Editor& editor, const SDL_Event& event) {
+// The mouse event an SDL event makes; false for one the editor has no use for (other buttons, a wheel
+// turned less than SDL reports).
+bool mouseEventOf(const Window& window, const SDL_Event& event, MouseEvent& mouse) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -189,75 +173,70 @@ EditorResult handleMouse(const Window& window, Editor& editor, const SDL_Event& 
         const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
         if (button.button == SDL_BUTTON_LEFT) {
             const MouseAction action = down ? MouseAction::leftDown : MouseAction::leftUp;
-            return handleMouse(editor, mouseEvent(window, action, button.x, button.y, buttons));
+            mouse = mouseEvent(window, action, button.x, button.y, buttons);
+            return true;
         }
         if (button.button == SDL_BUTTON_RIGHT && down) {
-            return handleMouse(editor,
-                               mouseEvent(window, MouseAction::rightDown, button.x, button.y, buttons));
+            mouse = mouseEvent(window, MouseAction::rightDown, button.x, button.y, buttons);
+            return true;
         }
-        break;
+        return false;
     }
     case SDL_MOUSEMOTION:
-        return handleMouse(editor, mouseEvent(window, MouseAction::move, event.motion.x, event.motion.y,
-                                              event.motion.state));
+        mouse = mouseEvent(window, MouseAction::move, event.motion.x, event.motion.y, event.motion.state);
+        return true;
     case SDL_MOUSEWHEEL: {
         // wheelNotch a notch, positive away from the user, whichever way the system turns the wheel's
         // numbers.
         const float notches =
             event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
         const long delta = std::clamp(std::lround(notches * wheelNotch), -32768L, 32767L);
-        if (delta != 0) {
-            MouseEvent wheel =
-                mouseEvent(window, MouseAction::wheel, 0, 0, SDL_GetMouseState(nullptr, nullptr));
-            wheel.wheelDelta = static_cast<int32_t>(delta);
-            return handleMouse(editor, wheel);
+        if (delta == 0) {
+            return false;
         }
-        break;
+        mouse = mouseEvent(window, MouseAction::wheel, 0, 0, SDL_GetMouseState(nullptr, nullptr));
+        mouse.wheelDelta = static_cast<int32_t>(delta);
+        return true;
     }
     default:
-        break;
+        return false;
     }
-    return EditorResult{};
 }
 
-EditorResult handleEvent(Window& window, Editor& editor, const SDL_Event& event) {
-    EditorResult result;
+// The window event an SDL event makes; false for one handled here (a covered part shown again, a new
+// size) or of no use.
+bool windowEventOf(Window& window, const SDL_Event& event, WindowEvent& out) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
-        return handleMouse(window, editor, event);
+        out.kind = WindowEventKind::mouse;
+        return mouseEventOf(window, event, out.mouse);
     case SDL_KEYDOWN:
-        return handleKey(editor, event.key);
+        out.kind = WindowEventKind::key;
+        out.key = keyEvent(event.key);
+        return true;
     case SDL_QUIT:
-        result.close = true;
-        break;
+        out.kind = WindowEventKind::close;
+        return true;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            result.close = true;
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            result.repaint = true; // a covered part came back into view
-        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            present(window); // the canvas is unchanged, only shown at another scale
+            out.kind = WindowEventKind::close;
+            return true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            present(window); // a covered part came back into view, or the canvas shows at another scale
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             // Back from another program, perhaps the one that draws the sheet.
             window.sheetCheckedAt = SDL_GetTicks64();
-            return checkSheetFile(editor);
+            out.kind = WindowEventKind::focusGained;
+            return true;
         }
-        break;
+        return false;
     default:
-        break;
-    }
-    return result;
-}
-
-// The title bar follows the editor: the map path, whether it is saved, the cursor cell and the brush.
-void updateTitle(Window& window, const Editor& editor) {
-    std::string title = windowTitle(editor);
-    if (title != window.title) {
-        window.title = std::move(title);
-        SDL_SetWindowTitle(window.window, window.title.c_str());
+        return false;
     }
 }
 
@@ -267,7 +246,6 @@ void updateTitle(Window& window, const Editor& editor) {
 // window is gone; closing that connection at SDL_Quit then reports it.
 void closeWindow(Window& window) {
     window.closed = true;
-    window.repaintPending = false;
     SDL_HideWindow(window.window);
 }
 
@@ -347,50 +325,59 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
     SDL_SetWindowMinimumSize(window, clientWidth, clientHeight); // never smaller than the canvas
     SDL_StopTextInput();                                         // plain key presses only, no input method
     theWindow.window = window;
-    theWindow.title = title;
     theWindow.canvas.width = clientWidth;
     theWindow.canvas.height = clientHeight;
     theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0u);
     return &theWindow;
 }
 
-void showEditorWindow(Window* window, const Editor& editor) {
+Bitmap& windowCanvas(Window* window) {
+    return window->canvas;
+}
+
+void showEditorWindow(Window* window) {
     SDL_ShowWindow(window->window);
-    paint(*window, editor);
+    present(*window);
     // The minimum size set again now that the window surface exists: SDL's default surface, on OpenGL,
     // remakes the window at the first paint, and the new window has forgotten it.
     SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
     window->sheetCheckedAt = SDL_GetTicks64();
 }
 
-bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
+void presentCanvas(Window* window) {
+    present(*window);
+}
+
+void setWindowTitle(Window* window, const std::string& title) {
+    SDL_SetWindowTitle(window->window, title.c_str());
+}
+
+void passKeyToSystem(Window* /*window*/, const KeyEvent& /*key*/) {
+    // SDL has no default handling of its own to hand a key to.
+}
+
+void closeEditorWindow(Window* window) {
+    if (!window->closed) {
+        closeWindow(*window);
+    }
+}
+
+WindowEvent nextWindowEvent(Window* window) {
+    WindowEvent event;
     while (!window->closed) {
-        if (window->repaintPending) {
-            paint(*window, editor);
-            continue;
-        }
         // A bounded wait: the loop never sleeps on the X connection for long.
-        SDL_Event event;
-        EditorResult result;
-        if (SDL_WaitEventTimeout(&event, 100) != 0) {
-            result = handleEvent(*window, editor, event);
+        SDL_Event sdlEvent;
+        if (SDL_WaitEventTimeout(&sdlEvent, 100) != 0) {
+            if (windowEventOf(*window, sdlEvent, event)) {
+                return event;
+            }
         } else if (SDL_GetTicks64() - window->sheetCheckedAt >= sheetCheckInterval) {
             // Idle: a look at the sheet file once a second shows an artist's changes without a key.
             window->sheetCheckedAt = SDL_GetTicks64();
-            result = checkSheetFile(editor);
-        } else {
-            continue;
-        }
-        updateTitle(*window, editor);
-        if (result.close) {
-            closeWindow(*window);
-            break;
-        }
-        window->repaintPending = window->repaintPending || result.repaint;
-        if (result.message != EditorMessage::none) {
-            message = result.message;
-            return true;
+            event.kind = WindowEventKind::idle;
+            return event;
         }
     }
-    return false;
+    event.kind = WindowEventKind::close;
+    return event;
 }

@@ -1,7 +1,7 @@
 // mapedit's window on Windows: a USER window whose client area shows the editor's canvas through GDI, at
-// the largest whole scale that fits. Key and mouse messages become the editor's own events at this edge;
-// what the editor does not take goes to the default window procedure, which also handles the system keys
-// (Alt combinations, F10) and closes the window on Alt+F4.
+// the largest whole scale that fits. Key and mouse messages become the editor's own events at this edge,
+// queued for nextWindowEvent; system keys (Alt combinations, F10) also go to the default window procedure,
+// which opens the system menu and closes the window on Alt+F4.
 #include "platform/window.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -10,21 +10,18 @@
 #endif
 #include <windows.h>
 
+#include <deque>
 #include <string>
-#include <utility>
 
-// Our window record: the system's window, the canvas kept between paints, the editor it shows while the
-// loop runs, and a message the editor left for the program to show.
+// Our window record: the system's window, the canvas kept between paints, and the events the window
+// procedure made that nextWindowEvent has not yet returned.
 struct Window {
     HWND handle = nullptr;
     Bitmap canvas;
     BITMAPINFO canvasFormat{}; // the canvas as a top-down 32-bit DIB
     POINT smallestSize{};      // the outer size whose client area is the canvas: the window is never smaller
-    const Editor* shown = nullptr; // what paints show, from the first paint on
-    Editor* editor = nullptr;      // what events change, while runEditorWindow runs
     bool closed = false;
-    EditorMessage pendingMessage = EditorMessage::none;
-    std::string title; // what the title bar shows
+    std::deque<WindowEvent> events;
 };
 
 namespace {
@@ -95,17 +92,17 @@ MouseEvent mouseEvent(const Window& window, MouseAction action, WPARAM flags, in
     return event;
 }
 
-// The editor's result carried out: the repaint asked for, the window closed, the message kept for the loop.
-void apply(Window& window, const EditorResult& result) {
-    if (result.repaint) {
-        InvalidateRect(window.handle, nullptr, FALSE);
-    }
-    if (result.message != EditorMessage::none) {
-        window.pendingMessage = result.message;
-    }
-    if (result.close) {
-        PostMessageA(window.handle, WM_CLOSE, 0, 0);
-    }
+// An event for nextWindowEvent.
+void queueEvent(Window& window, WindowEventKind kind) {
+    WindowEvent event;
+    event.kind = kind;
+    window.events.push_back(event);
+}
+void queueMouse(Window& window, const MouseEvent& mouse) {
+    WindowEvent event;
+    event.kind = WindowEventKind::mouse;
+    event.mouse = mouse;
+    window.events.push_back(event);
 }
 
 // Present the whole canvas, each pixel a square of whole pixels, the rest of the client area black; the
@@ -133,15 +130,6 @@ void present(Window& window, HDC context) {
     FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-// The title bar follows the editor: the map path, whether it is saved, the cursor cell and the brush.
-void updateTitle(Window& window, const Editor& editor) {
-    std::string title = windowTitle(editor);
-    if (title != window.title) {
-        window.title = std::move(title);
-        SetWindowTextA(window.handle, window.title.c_str());
-    }
-}
-
 // The window procedure of our class.
 LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window& window = editorWindow;
@@ -149,7 +137,6 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
     if (window.handle == nullptr) {
         window.handle = handle;
     }
-    Editor* editor = window.editor;
     switch (message) {
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = window.smallestSize;
@@ -161,24 +148,22 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
     case WM_PAINT: {
         PAINTSTRUCT paint{};
         HDC context = BeginPaint(handle, &paint);
-        if (window.shown != nullptr) {
-            paintMapView(*window.shown, window.canvas);
-        }
         present(window, context);
         EndPaint(handle, &paint);
         return 0;
     }
-    case WM_KEYDOWN: {
-        const Key key = keyOf(wParam);
-        if (editor != nullptr && key != Key::none) {
-            const KeyEvent event{key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0};
-            const EditorResult result = handleKeyDown(*editor, event);
-            apply(window, result);
-            if (result.handled) {
-                return 0;
-            }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        // Every press with its modifiers, Alt included: the session decides what is the system's.
+        WindowEvent event;
+        event.kind = WindowEventKind::key;
+        event.key = KeyEvent{keyOf(wParam), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0,
+                             message == WM_SYSKEYDOWN && (lParam & (LPARAM{1} << 29)) != 0};
+        window.events.push_back(event);
+        if (message == WM_KEYDOWN && event.key.key != Key::none) {
+            return 0;
         }
-        break;
+        break; // system keys also to the default procedure: the system menu, Alt+F4
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -191,10 +176,7 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
                                    : message == WM_LBUTTONUP   ? MouseAction::leftUp
                                    : message == WM_RBUTTONDOWN ? MouseAction::rightDown
                                                                : MouseAction::move;
-        if (editor != nullptr) {
-            apply(window, handleMouse(*editor,
-                                      mouseEvent(window, action, wParam, lowWord(lParam), highWord(lParam))));
-        }
+        queueMouse(window, mouseEvent(window, action, wParam, lowWord(lParam), highWord(lParam)));
         if (message == WM_LBUTTONUP) {
             ReleaseCapture();
         }
@@ -206,21 +188,19 @@ LRESULT CALLBACK systemWindowProcedure(HWND handle, UINT message, WPARAM wParam,
         ScreenToClient(handle, &point);
         MouseEvent event = mouseEvent(window, MouseAction::wheel, wParam, point.x, point.y);
         event.wheelDelta = GET_WHEEL_DELTA_WPARAM(wParam);
-        if (editor != nullptr) {
-            apply(window, handleMouse(*editor, event));
-        }
+        queueMouse(window, event);
         return 0;
     }
     case WM_TIMER:
         // Timer messages come only when no other message waits: the window is idle.
-        if (wParam == sheetTimer && editor != nullptr) {
-            apply(window, checkSheetFile(*editor));
+        if (wParam == sheetTimer) {
+            queueEvent(window, WindowEventKind::idle);
         }
         return 0;
     case WM_ACTIVATE:
         // Back from another program, perhaps the one that draws the sheet.
-        if (LOWORD(wParam) != WA_INACTIVE && editor != nullptr) {
-            apply(window, checkSheetFile(*editor));
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            queueEvent(window, WindowEventKind::focusGained);
         }
         break;
     case WM_CLOSE:
@@ -283,7 +263,6 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
         return nullptr;
     }
     window.handle = handle;
-    window.title = title;
     SetTimer(handle, sheetTimer, sheetCheckInterval, nullptr);
     return &window;
 }
@@ -302,32 +281,52 @@ bool largestClientSize(int32_t& width, int32_t& height) {
     return width >= 1 && height >= 1;
 }
 
-void showEditorWindow(Window* window, const Editor& editor) {
-    window->shown = &editor;
+Bitmap& windowCanvas(Window* window) {
+    return window->canvas;
+}
+
+void showEditorWindow(Window* window) {
     ShowWindow(window->handle, SW_SHOWDEFAULT);
     UpdateWindow(window->handle);
 }
 
-bool runEditorWindow(Window* window, Editor& editor, EditorMessage& message) {
-    if (window->closed) {
-        return false;
+void presentCanvas(Window* window) {
+    if (!window->closed) {
+        InvalidateRect(window->handle, nullptr, FALSE);
     }
-    window->shown = &editor;
-    window->editor = &editor;
+}
+
+void setWindowTitle(Window* window, const std::string& title) {
+    if (!window->closed) {
+        SetWindowTextA(window->handle, title.c_str());
+    }
+}
+
+void passKeyToSystem(Window* /*window*/, const KeyEvent& /*key*/) {
+    // The window procedure has already handed every key the editor has no name for, and every system key,
+    // to the default procedure.
+}
+
+void closeEditorWindow(Window* window) {
+    if (!window->closed) {
+        DestroyWindow(window->handle);
+    }
+}
+
+WindowEvent nextWindowEvent(Window* window) {
     MSG systemMessage;
-    while (GetMessageA(&systemMessage, nullptr, 0, 0) > 0) {
+    while (window->events.empty() && !window->closed) {
+        if (GetMessageA(&systemMessage, nullptr, 0, 0) <= 0) {
+            window->closed = true;
+            break;
+        }
         TranslateMessage(&systemMessage);
         DispatchMessageA(&systemMessage);
-        if (!window->closed) {
-            updateTitle(*window, editor);
-        }
-        if (window->pendingMessage != EditorMessage::none) {
-            message = window->pendingMessage;
-            window->pendingMessage = EditorMessage::none;
-            return true;
-        }
     }
-    window->closed = true;
-    window->editor = nullptr;
-    return false;
+    if (window->events.empty()) {
+        return WindowEvent{}; // closed
+    }
+    const WindowEvent event = window->events.front();
+    window->events.pop_front();
+    return event;
 }

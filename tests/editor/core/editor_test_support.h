@@ -4,7 +4,7 @@
 
 #include "core/editor.h"
 #include "platform/headless/headless.h"
-#include "program.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +112,12 @@ struct EditorDriver {
         editor.description = d;
         editor.brushMask = brushMask;
     }
+    // The key as the session takes it: the core, then the file work its result asks for; a line to show
+    // is kept in message.
     EditorResult press(Key key, bool ctrl = false, bool shift = false) {
-        return handleKeyDown(editor, KeyEvent{key, ctrl, shift});
+        return takeKey(editor, KeyEvent{key, ctrl, shift}, message);
     }
+    std::string message;
     uint8_t& cell(int32_t column, int32_t row) {
         return editor.mapCells[row * editor.description.mapWidth + column];
     }

@@ -174,7 +174,7 @@ TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
     driver.press(Key::space);
     const EditorResult saved = driver.press(letterKey('S'), true);
     EXPECT_TRUE(saved.handled);
-    EXPECT_EQ(saved.message, EditorMessage::none);
+    EXPECT_EQ(driver.message, "");
     EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
     EXPECT_EQ(driver.editor.state.modified, 0);
 
@@ -211,9 +211,7 @@ TEST(History, AFailedSaveKeepsEverythingAndWritesNothing) {
     driver.press(Key::space);
     const EditorResult failed = driver.press(letterKey('S'), true);
     EXPECT_TRUE(failed.handled);
-    EXPECT_EQ(failed.message, EditorMessage::saveFailed);
-    EXPECT_EQ(messageText(driver.editor, failed.message),
-              "error: cannot open " + driver.editor.mapPath + "!");
+    EXPECT_EQ(driver.message, "error: cannot open " + driver.editor.mapPath + "!");
     EXPECT_EQ(driver.editor.state.modified, 1);
     EXPECT_EQ(driver.editor.mapCells[0], 6);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)); // no recovery file either

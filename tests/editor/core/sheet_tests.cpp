@@ -78,6 +78,14 @@ Bitmap freshCanvas(const SheetRun& run) {
 
 const HeadlessKey ctrlR{letterKey('R'), true};
 
+// The window gaining the focus, as the session takes it: a look at the sheet file.
+const WindowEvent focusGained{WindowEventKind::focusGained, {}, {}};
+
+EditorResult lookAtSheet(Editor& editor) {
+    std::string message;
+    return takeWindowEvent(editor, focusGained, message);
+}
+
 TEST(SheetReload, CtrlRShowsTheSheetAsItIsNowOnDisk) {
     SheetRun run;
     const Bitmap before = freshCanvas(run);
@@ -130,11 +138,10 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         const uint64_t position = editor.history.position;
         c.spoil(run.sheet);
 
-        const EditorResult result = handleKeyDown(*run.editor, KeyEvent{letterKey('R'), true});
+        std::string line;
+        const EditorResult result = takeKey(*run.editor, KeyEvent{letterKey('R'), true}, line);
         EXPECT_TRUE(result.handled);
         EXPECT_FALSE(result.repaint);
-        EXPECT_EQ(result.message, EditorMessage::sheetReloadFailed);
-        const std::string line = messageText(editor, result.message);
         const std::string start = "error: cannot reload " + run.sheet + ", the old sheet stays: ";
         EXPECT_EQ(line.rfind(start + c.why, 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
@@ -144,11 +151,12 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         EXPECT_EQ(editor.history.position, position);
 
         // The window's look does not try the same broken file again; once it is mended, it reloads.
-        EXPECT_FALSE(checkSheetFile(*run.editor).handled);
+        EXPECT_FALSE(lookAtSheet(*run.editor).handled);
         ASSERT_TRUE(writeSheet(run.sheet, 0));
-        const EditorResult mended = checkSheetFile(*run.editor);
+        std::string message;
+        const EditorResult mended = takeWindowEvent(*run.editor, focusGained, message);
         EXPECT_TRUE(mended.repaint);
-        EXPECT_EQ(mended.message, EditorMessage::none);
+        EXPECT_EQ(message, "");
         EXPECT_EQ(editor.sheet.pixels, sheet); // the same picture as before it was spoilt
     }
 }
@@ -167,16 +175,31 @@ TEST(SheetReload, TheFailedReloadIsShownOnOneLineAndEditingGoesOn) {
 
 TEST(SheetReload, TheWindowsLookReloadsOnlyAChangedFile) {
     SheetRun run;
-    EXPECT_FALSE(checkSheetFile(*run.editor).handled); // unchanged since start-up
+    EXPECT_FALSE(lookAtSheet(*run.editor).handled); // unchanged since start-up
     const Bitmap before = freshCanvas(run);
     ASSERT_TRUE(writeSheet(run.sheet, 0x00FFFFFFu));
-    const EditorResult changed = checkSheetFile(*run.editor);
+    const EditorResult changed = lookAtSheet(*run.editor);
     EXPECT_TRUE(changed.handled && changed.repaint);
     Bitmap canvas = blackCanvas(run.editor->clientWidth, run.editor->clientHeight);
     paintMapView(*run.editor, canvas);
     EXPECT_EQ(canvas.pixels, freshCanvas(run).pixels);
     EXPECT_NE(canvas.pixels, before.pixels);
-    EXPECT_FALSE(checkSheetFile(*run.editor).handled); // and not again
+    EXPECT_FALSE(lookAtSheet(*run.editor).handled); // and not again
+}
+
+TEST(SheetReload, TheHeadlessWindowLooksAtTheSheetWhenItGainsTheFocus) {
+    SheetRun run;
+    const Bitmap before = freshCanvas(run);
+    ASSERT_TRUE(writeSheet(run.sheet, 0x00FFFFFFu));
+    headlessReset();
+    headlessQueueFocus();
+    printedLines().clear();
+    EXPECT_EQ(runStartedEditor(*run.editor, collectLine), 0);
+    EXPECT_EQ(printedLines(), "");
+    EXPECT_EQ(headlessPaintCount(headlessWindow()), 2); // the first paint and the reloaded sheet's
+    const Bitmap shown = headlessCanvas(headlessWindow());
+    EXPECT_EQ(shown.pixels, freshCanvas(run).pixels);
+    EXPECT_NE(shown.pixels, before.pixels);
 }
 
 TEST(SheetPath, ADashSheetIsTheDibOrElseTheBmpOrElseThePng) {

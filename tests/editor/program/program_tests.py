@@ -23,6 +23,9 @@ GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", 
 MISSING_DERIVED_SHEET = ("error: cannot open missing/forest.dib!\n"
                          "none of missing/forest.dib, missing/forest.bmp and missing/forest.png exists\n")
 
+# The second line under a map that does not exist: the system's reason, and how a new map starts.
+MISSING_MAP_REASON = "No such file or directory: an empty file of that name starts a new map\n"
+
 
 def without_display():
     env = dict(os.environ)
@@ -83,7 +86,7 @@ class StartupErrors(Folder):
             (["-", "missing/forest.til", "-"], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "missing/forest.til", "-"], "error: cannot open missing/forest.til!\n"),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map"],
-             "error: cannot open levels/absent.map!\n"),
+             "error: cannot open levels/absent.map!\n" + MISSING_MAP_REASON),
             (["levels/forest.dib", "levels", "-"], usage % MAPEDIT),
             (["levels/forest.dib", "other/bad.til", "levels/forest.map"],
              "error: other/bad.til line 7: mapWidth x mapHeight is 20000 cells, at most 16384!\n"),
@@ -117,6 +120,38 @@ class StartupErrors(Folder):
         self.assertEqual(read(self.path("forest.map")), self.example_map)
         self.assertFalse(os.path.exists(os.path.join(self.root, "out.png")))
 
+    def test_a_map_that_is_an_input_or_a_picture_is_refused_and_nothing_is_written(self):
+        til = "levels/forest.til"
+        png = os.path.join(EXAMPLES, "..", "tests", "editor", "data", "golden", "slanted.png")
+        shutil.copy(png, self.path("picture.map"))
+        with open(self.path("forest.dib"), "rb") as f:
+            sheet = f.read()
+        with open(self.path("bmp.map"), "wb") as f:
+            f.write(sheet)
+        os.symlink("forest.til", self.path("linked.til"))
+        out = os.path.join(self.root, "out.png")
+        cases = [
+            (["-", til, "levels/forest.dib"], "levels/forest.dib is the tile sheet, not a map"),
+            (["levels/forest.dib", til, "./levels/../levels/forest.dib"],
+             "./levels/../levels/forest.dib is the tile sheet, not a map"),
+            (["-", til, "levels/linked.til"], "levels/linked.til is the tile description, not a map"),
+            (["-", til, "levels/picture.map"], "levels/picture.map holds a PNG picture, not a map"),
+            (["-", til, "levels/bmp.map"], "levels/bmp.map holds a BMP picture, not a map"),
+        ]
+        before = {name: read(self.path(name)) for name in os.listdir(self.levels)}
+        for args, line in cases:
+            for program, extra in ((HEADLESS, []), (MAPEDIT, []), (MAPRENDER, [out])):
+                with self.subTest(program=program, args=args):
+                    self.assertEqual(self.run_program(program, args + extra, "Space\n"),
+                                     (1, "error: %s!\n" % line))
+        self.assertEqual({name: read(self.path(name)) for name in os.listdir(self.levels)}, before)
+        self.assertFalse(os.path.exists(out))
+        # "BM" that is no picture's header is a map like any other.
+        with open(self.path("forest.map"), "wb") as f:
+            f.write(b"BM" + bytes(MAP_SIZE - 2))
+        self.assertEqual(self.run_program(HEADLESS, ["-", til, "-"], "Space\n"), (0, ""))
+        self.assertEqual(read(self.path("forest.map"))[:3], b"\x00M\x00")
+
     def test_description_warnings_go_to_standard_error_and_the_run_goes_on(self):
         # A byte-order mark, a last metatile left short, and a piece past the 32 x 32 sheet's last row.
         with open(self.path("forest.til"), "rb") as f:
@@ -139,7 +174,7 @@ class StartupErrors(Folder):
     def test_a_missing_derived_map_is_named(self):
         os.remove(self.path("forest.map"))
         status, output = self.run_program(MAPEDIT, ["-", "levels/forest.til", "-"])
-        self.assertEqual((status, output), (1, "error: cannot open levels/forest.map!\n"))
+        self.assertEqual((status, output), (1, "error: cannot open levels/forest.map!\n" + MISSING_MAP_REASON))
 
     @unittest.skipIf(os.environ.get("MAPEDIT_BACKEND") == "headless", "mapedit is built without a window")
     def test_without_a_display_the_window_cannot_be_made_and_the_map_is_untouched(self):
@@ -493,7 +528,7 @@ class Maprender(Folder):
             (["-", "levels/forest", "-", out], usage),
             (["-", "missing/forest.til", "-", out], MISSING_DERIVED_SHEET),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map", out],
-             "error: cannot open levels/absent.map!\n"),
+             "error: cannot open levels/absent.map!\n" + MISSING_MAP_REASON),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
@@ -531,13 +566,13 @@ class Maprender(Folder):
             self.assertEqual(picture[p:p + length], window[w:w + length], "on row %d" % y)
 
     def test_swapped_paths_never_write_over_the_map(self):
-        # The picture's path where the map belongs and the map's last: the map is read from the picture
-        # and the picture would go over the map.
+        # The picture's path where the map belongs and the map's last: the picture is no map, and the
+        # picture would go over the map.
         out = os.path.join(self.root, "r.png")
         self.assertEqual(self.render(["-", "levels/forest.til", "-", out]), (0, ""))
         picture = read(out)
         self.assertEqual(self.render(["levels/forest.dib", "levels/forest.til", out, "levels/forest.map"]),
-                         (1, "error: levels/forest.map exists and is not a PNG file: not written over!\n"))
+                         (1, "error: %s holds a PNG picture, not a map!\n" % out))
         self.assertEqual(read(self.path("forest.map")), self.example_map)
         self.assertEqual(read(out), picture)
         # Nor over one of its own inputs, even a PNG sheet.

@@ -6,12 +6,13 @@
 # large, centred. After every step of it the window's title must be the one mapedit-headless shows.
 # A third run changes the tile sheet on disk while the window is open: the window must show the new sheet
 # by itself, keep it when the file is then broken, and tell the window manager its minimum size.
-# A fourth run opens a view larger than its 640 x 480 screen: the window opens at the largest zoom that
+# Another run opens a view larger than its 640 x 480 screen: the window opens at the largest zoom that
 # fits, and works there as mapedit-headless does at that zoom.
 import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -303,6 +304,29 @@ def check_sheet(options, work, environment):
         fail('the window changed on a broken sheet')
 
 
+def check_signals(options, work, environment):
+    """SIGTERM, SIGHUP and SIGINT after an edit: the edits go to the recovery file beside the map, one line
+    names it, the map stays as it was, and the program ends by the signal as it always did."""
+    expected, original, _ = headless_reference(options, work, environment, 'signal-reference', ['Space'])
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        name = 'signal-%d' % number
+        editor, window, map_path = open_window(options, work, environment, name)
+        subprocess.run(['xdotool', 'key', '--window', window, 'space'], env=environment, check=True, timeout=30)
+        wait_for_title(window, map_path + ' * - (0,0) = 0 - brush 0', environment, 'the fill before ' + name)
+        editor.send_signal(number)
+        try:
+            output, _ = editor.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            editor.kill()
+            fail('mapedit did not end on ' + name)
+        line = ('error: interrupted, the map is not written: edits saved to %s.recovered\n' % map_path).encode()
+        if editor.returncode != -number or output != line:
+            fail('%s: status %d and output %r' % (name, editor.returncode, output))
+        with open(map_path, 'rb') as kept, open(map_path + '.recovered', 'rb') as recovered:
+            if kept.read() != original or recovered.read() != expected:
+                fail('%s: the map was written, or the recovery file does not hold the edits' % name)
+
+
 def check_small_screen(options, work):
     """On a 640 x 480 screen the forest at zoom 4, 896 x 512 pixels, opens at zoom 2, the largest that
     fits: its window, the mouse and the title then work as the forest at its own zoom 2 does in
@@ -444,6 +468,7 @@ def main():
         check_mouse(options, work, environment)
         check_sheet(options, work, environment)
         check_small_screen(options, work)
+        check_signals(options, work, environment)
     except BaseException:
         print('files kept in ' + work, file=sys.stderr)
         raise
@@ -454,7 +479,8 @@ def main():
         server.wait(timeout=20)
     shutil.rmtree(work)
     print('ok: window and mapedit-headless agree on the map and the picture, with keys, with the mouse, '
-          'with a sheet changed on disk and on a screen too small for the view')
+          'with a sheet changed on disk and on a screen too small for the view; signals leave the edits in '
+          'the recovery file')
 
 
 if __name__ == '__main__':

@@ -1,7 +1,7 @@
 // Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: a
 // temporary file renamed over the map, in place where that cannot be done, and at exit a recovery file
 // when the map cannot be written at all.
-#include "core/editor.h"
+#include "files/files.h"
 
 #include <filesystem>
 #include <string>
@@ -146,16 +146,4 @@ bool saveMapNow(Editor& editor) {
     }
     markHistorySaved(editor);
     return true;
-}
-
-std::string messageText(const Editor& editor, EditorMessage message) {
-    switch (message) {
-    case EditorMessage::none:
-        break;
-    case EditorMessage::saveFailed:
-        return "error: cannot open " + editor.mapPath + "!";
-    case EditorMessage::sheetReloadFailed:
-        return editor.sheetFailure;
-    }
-    return "";
 }

@@ -1,8 +1,11 @@
 // Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
 // size.
-#include "core/editor.h"
+#include "files/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -28,6 +31,60 @@ std::string limitText() {
            std::to_string(picturePixelLimit) + " in all";
 }
 
+// Why a map file could not be opened or read, on a line of its own; a missing file is where a new map
+// starts, so the line says how to start one.
+std::string mapFailure(const std::string& path, int error) {
+    std::string reason = std::error_code(error, std::generic_category()).message();
+    if (error == ENOENT) {
+        reason += ": an empty file of that name starts a new map";
+    }
+    return "error: cannot open " + path + "!\n" + reason;
+}
+
+// Little-endian numbers of a file's first bytes.
+uint32_t littleEndian32(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+
+// What kind of picture a file's first bytes show, or null when they are no picture: a PNG signature, or
+// "BM" with a header that agrees with the file's size (so a map whose first cells hold 66 and 77 is still
+// a map). fileSize is negative where the file has no size (a pipe).
+const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
+    static const uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length >= sizeof pngSignature && std::equal(std::begin(pngSignature), std::end(pngSignature), head)) {
+        return "a PNG picture";
+    }
+    if (length < 18 || head[0] != 'B' || head[1] != 'M' || fileSize < 0) {
+        return nullptr;
+    }
+    const uint32_t size = littleEndian32(head + 2);
+    const uint32_t dataOffset = littleEndian32(head + 10);
+    const uint32_t headerSize = littleEndian32(head + 14);
+    const bool knownHeader = headerSize == 12 || headerSize == 16 || headerSize == 40 || headerSize == 52 ||
+                             headerSize == 56 || headerSize == 64 || headerSize == 108 || headerSize == 124;
+    if (int64_t{size} == fileSize && knownHeader && dataOffset >= 14 + headerSize && dataOffset <= size) {
+        return "a BMP picture";
+    }
+    return nullptr;
+}
+
+// Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
+// bytes are a picture: saving would write over it.
+bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
+    const struct {
+        const std::string& path;
+        const char* what;
+    } inputs[] = {{editor.sheetPath, "tile sheet"}, {editor.descriptionPath, "tile description"}};
+    for (const auto& input : inputs) {
+        std::error_code code;
+        if (std::filesystem::equivalent(editor.mapPath, input.path, code)) {
+            error = "error: " + editor.mapPath + " is the " + input.what + ", not a map!";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Read the map from the start of the file. A short file leaves the rest 0; the bytes of a long one past
 // the map are kept in mapTail, to be written back after it. Either one leaves a warning. Only an ordinary
 // file has a size: a device or a pipe is read up to the map's size, as it always was.
@@ -37,7 +94,7 @@ bool readMapFile(Editor& editor, std::string& error) {
     const std::uintmax_t fileSize = regular ? std::filesystem::file_size(editor.mapPath, code) : 0;
     std::FILE* file = std::fopen(editor.mapPath.c_str(), "rb");
     if (file == nullptr) {
-        error = "error: cannot open " + editor.mapPath + "!";
+        error = mapFailure(editor.mapPath, errno);
         return false;
     }
     const auto cells = static_cast<size_t>(mapCellCount(editor.description));
@@ -48,6 +105,7 @@ bool readMapFile(Editor& editor, std::string& error) {
                 " bytes past the map can be kept!";
         return false;
     }
+    errno = 0;
     std::fread(editor.mapCells, 1, cells, file);
     if (regular && !code && fileSize > cells) {
         editor.mapTail.resize(static_cast<size_t>(fileSize - cells));
@@ -55,9 +113,26 @@ bool readMapFile(Editor& editor, std::string& error) {
         editor.mapTail.resize(std::fread(editor.mapTail.data(), 1, editor.mapTail.size(), file));
     }
     const bool readFailed = std::ferror(file) != 0; // a folder opens but cannot be read
+    const int readError = errno;
     std::fclose(file);
     if (readFailed) {
-        error = "error: cannot open " + editor.mapPath + "!";
+        error = mapFailure(editor.mapPath, readError != 0 ? readError : EIO);
+        return false;
+    }
+    // The map's first bytes as the file holds them: the cells, then the tail of a map shorter than them.
+    uint8_t head[18] = {};
+    size_t headLength = 0;
+    const size_t readCells =
+        regular && !code ? static_cast<size_t>(std::min<std::uintmax_t>(fileSize, cells)) : cells;
+    for (; headLength < sizeof head && headLength < readCells; ++headLength) {
+        head[headLength] = editor.mapCells[headLength];
+    }
+    for (size_t i = 0; headLength < sizeof head && i < editor.mapTail.size(); ++i) {
+        head[headLength++] = editor.mapTail[i];
+    }
+    if (const char* kind =
+            pictureKind(head, headLength, regular && !code ? static_cast<int64_t>(fileSize) : -1)) {
+        error = "error: " + editor.mapPath + " holds " + kind + ", not a map!";
         return false;
     }
     if (regular && !code && fileSize != cells) {
@@ -107,7 +182,7 @@ bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loaded, std::
     }
     if (!loadTileDescription(editor, editor.descriptionPath, error) ||
         !checkTileDescription(editor.description, editor.descriptionPath, error, &editor.descriptionLines) ||
-        !readMapFile(editor, error)) {
+        !checkMapIsNoOtherInput(editor, error) || !readMapFile(editor, error)) {
         return false;
     }
     warnAboutPiecesOutsideTheSheet(editor, loaded.width, loaded.height);

@@ -1,6 +1,6 @@
 // The tile sheet's file: found beside the description, stamped, and read again when the user asks or the
 // file changes while the editor runs.
-#include "core/editor.h"
+#include "files/files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -37,35 +37,27 @@ SheetStamp sheetFileStamp(const std::string& path) {
     return stamp;
 }
 
-EditorResult reloadSheet(Editor& editor) {
-    EditorResult result;
-    result.handled = true;
+bool reloadSheet(Editor& editor, std::string& failure) {
     // Stamped before reading, so a change made while it is read shows as a change at the next look.
     const SheetStamp stamp = sheetFileStamp(editor.sheetPath);
     Bitmap loaded;
     Bitmap scaled;
     std::string reason;
     const bool loadedWell = loadPicture(editor.sheetPath, loaded, reason);
+    editor.sheetStamp = stamp; // a file that failed is not tried again until it changes again
     if (!loadedWell || !scaleSheet(editor.description, loaded, scaled, reason)) {
         // The picture reader's reasons start with the path, which the line names already.
         const std::string prefix = editor.sheetPath + ": ";
         if (reason.rfind(prefix, 0) == 0) {
             reason.erase(0, prefix.size());
         }
-        editor.sheetStamp = stamp; // not tried again until it changes again
-        editor.sheetFailure = "error: cannot reload " + editor.sheetPath + ", the old sheet stays: " + reason;
-        result.message = EditorMessage::sheetReloadFailed;
-        return result;
+        failure = "error: cannot reload " + editor.sheetPath + ", the old sheet stays: " + reason;
+        return false;
     }
     editor.sheet = std::move(scaled);
-    editor.sheetStamp = stamp;
-    result.repaint = true;
-    return result;
+    return true;
 }
 
-EditorResult checkSheetFile(Editor& editor) {
-    if (sheetFileStamp(editor.sheetPath) == editor.sheetStamp) {
-        return EditorResult{};
-    }
-    return reloadSheet(editor);
+bool sheetFileChanged(const Editor& editor) {
+    return sheetFileStamp(editor.sheetPath) != editor.sheetStamp;
 }

@@ -1,0 +1,105 @@
+// The editor's files: the tile description, the sheet and the map read at start-up, the sheet read again
+// and the map written back while the editor runs and at exit. The core does no file work of its own: the
+// session and the programs do it through these functions.
+#pragma once
+
+#include "core/editor.h"
+#include "graphics/graphics.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The description file being read, whether end of file has been met, and the lines read so far.
+struct TilReader {
+    std::FILE* file = nullptr;
+    bool endOfFile = false;
+    int32_t line = 1;            // the line of the next character
+    int32_t numberLine = 0;      // the line the last number began on, 0 when it was read at end of file
+    bool begun = false;          // a first character has been read (a byte-order mark may only come first)
+    bool lineStart = true;       // the next character begins a line
+    TilText text = TilText::end; // what the last number's text held
+    bool moreNumbers = false;    // the last number was followed, past spaces or tabs, by more digits
+};
+
+// The next number of the file: digits up to a comma, a line feed or end of file; any other character
+// starts a comment that runs to the end of the line. 0 at and after end of file. A UTF-8 byte-order mark
+// at the very start is skipped.
+int32_t readTilNumber(TilReader& reader);
+
+// Refuse a description outside the ranges the editor relies on; error names the file and the field, and
+// the line of the field when lines are given, saying so when that line held no number and counted as 0.
+bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
+                          const TileDescriptionLines* lines = nullptr);
+
+// ---- Tile description file ----
+
+// Read the header into description and the metatile table into pieceTable, and derive brushMask; the
+// lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
+// the table holds) error is the line to print. Slips that still read add lines to warnings: a table that
+// is not a whole number of metatiles, numbers separated by spaces (only the first counts), and blank,
+// comment or empty numbers that count as 0 where more numbers follow (each shifts everything after it).
+bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
+
+// Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
+// pixels, before scaling): it is drawn black there.
+void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight);
+
+// ---- Start-up and saving ----
+
+// The path with everything from its last '.' on replaced by extension (".dib", ".map").
+std::string replaceExtension(const std::string& path, const char* extension);
+
+// The paths a run starts from, as the command line gives them: a "-" sheet or map is derived from the
+// description's path (which then needs an extension).
+struct EditorPaths {
+    std::string sheet;
+    std::string description;
+    std::string map;
+};
+
+// Steps before the window: derived paths, sheet, description, map, scaling, client size. A map file of
+// another size than the map leaves a line in warnings; the bytes past the map are kept in mapTail. The
+// sheet as its file holds it, before the description's scaling, is left in loadedSheet.
+bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
+bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
+
+// Keep the window within maxWidth x maxHeight pixels (the usable desktop): when the view is larger, the
+// zoom becomes the largest that fits (the whole zooms below the description's, then 1/2, 1/3 ...; the
+// smallest that still draws every piece when none fits), the sheet is scaled again from loadedSheet and
+// the client size follows; warning then says so. False when the view fits as it is.
+bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
+                     std::string& warning);
+
+// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
+// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
+bool saveMapAtExit(const Editor& editor, std::string& error);
+
+// Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
+// failure nothing else is written (the edits are still in the editor) and modified stays set.
+bool saveMapNow(Editor& editor);
+
+// ---- Tile sheet ----
+
+// Where a "-" sheet argument leads: the description path with its extension replaced by ".dib", or where
+// that file does not exist ".bmp", then ".png". When none exists, sheetPath is the ".dib" one and error
+// holds the lines to print, naming what was tried.
+bool deriveSheetPath(const std::string& descriptionPath, std::string& sheetPath, std::string& error);
+
+// The sheet file's stamp as it is now.
+SheetStamp sheetFileStamp(const std::string& path);
+
+// The loaded sheet scaled as the description lays it out (pixel scales and zoom). False when the size
+// cannot sensibly be allocated; reason then names the size and the limits.
+bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,
+                std::string& reason);
+
+// Ctrl+R: read the sheet file again and scale it; true when the editor now shows it. When it cannot be
+// loaded (half written, broken, gone) the old sheet stays, nothing else changes, and failure holds the
+// line to show ("error: cannot reload ..., the old sheet stays: ..."). Either way the file is not tried
+// again by sheetFileChanged until it changes again.
+bool reloadSheet(Editor& editor, std::string& failure);
+
+// The window's look at the sheet file (when it gains the focus, and each second while it is idle): true
+// when the file has changed since it was last read, so it is to be reloaded.
+bool sheetFileChanged(const Editor& editor);

@@ -1,0 +1,221 @@
+// The recovery file written when a signal or a console event ends the editor, with nothing but open,
+// write and close from names and a line prepared before the editing began.
+#include "interruption.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Everything the handler reads, set aside while no signal can come: the editor (its cells, tail and
+// modified mark are read as they are at that moment), the recovery names to try, each also with "-1" to
+// "-99", as a failed save at exit tries them, and the lines around the name.
+struct Guard {
+    const Editor* editor = nullptr;
+    std::vector<std::string> candidates;
+    char name[4096] = {}; // the name being tried, built in place
+    char line[4200] = {}; // the line printed, built in place
+};
+
+Guard guard;
+
+constexpr const char savedPrefix[] = "error: interrupted, the map is not written: edits saved to ";
+constexpr const char lostLine[] = "error: interrupted, the edits could not be saved anywhere\n";
+
+#ifdef _WIN32
+int openFresh(const char* path) {
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+bool writeAll(int file, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const int chunk = count > (1u << 30) ? (1 << 30) : static_cast<int>(count);
+        const int written = _write(file, bytes, static_cast<unsigned>(chunk));
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+bool closeFile(int file) {
+    return _close(file) == 0;
+}
+void removeFile(const char* path) {
+    _unlink(path);
+}
+void printRaw(const char* text, size_t length) {
+    _write(1, text, static_cast<unsigned>(length));
+}
+#else
+int openFresh(const char* path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+bool writeAll(int file, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(file, bytes, count);
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+bool closeFile(int file) {
+    return close(file) == 0;
+}
+void removeFile(const char* path) {
+    unlink(path);
+}
+void printRaw(const char* text, size_t length) {
+    const ssize_t ignored = write(STDOUT_FILENO, text, length);
+    static_cast<void>(ignored);
+}
+#endif
+
+// Build candidate + "-attempt" (nothing for attempt 0) into guard.name; false when it does not fit.
+bool buildName(const std::string& candidate, int attempt) {
+    const size_t length = candidate.size();
+    if (length + 4 >= sizeof guard.name) {
+        return false;
+    }
+    std::memcpy(guard.name, candidate.data(), length);
+    size_t end = length;
+    if (attempt > 0) {
+        guard.name[end++] = '-';
+        if (attempt >= 10) {
+            guard.name[end++] = static_cast<char>('0' + attempt / 10);
+        }
+        guard.name[end++] = static_cast<char>('0' + attempt % 10);
+    }
+    guard.name[end] = '\0';
+    return true;
+}
+
+void printNameLine() {
+    const size_t prefix = sizeof savedPrefix - 1;
+    const size_t name = std::strlen(guard.name);
+    std::memcpy(guard.line, savedPrefix, prefix);
+    std::memcpy(guard.line + prefix, guard.name, name);
+    guard.line[prefix + name] = '\n';
+    printRaw(guard.line, prefix + name + 1);
+}
+
+#ifdef _WIN32
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
+        event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        writeRecoveryOnInterruption();
+    }
+    return FALSE; // then the default handling: the program ends as it always has
+}
+#else
+constexpr int guardedSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+void onSignal(int signalNumber) {
+    writeRecoveryOnInterruption();
+    // The default action again (the handler was reset on entry): the same end and status as before.
+    raise(signalNumber);
+}
+#endif
+
+} // namespace
+
+bool writeRecoveryOnInterruption() {
+    const Editor* editor = guard.editor;
+    if (editor == nullptr || editor->state.modified == 0) {
+        return false;
+    }
+    const auto cells = static_cast<size_t>(mapCellCount(editor->description));
+    for (const std::string& candidate : guard.candidates) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!buildName(candidate, attempt)) {
+                break;
+            }
+            const int file = openFresh(guard.name);
+            if (file < 0) {
+                continue;
+            }
+            const bool written = writeAll(file, editor->mapCells, cells) &&
+                                 writeAll(file, editor->mapTail.data(), editor->mapTail.size());
+            if (closeFile(file) && written) {
+                printNameLine();
+                return true;
+            }
+            removeFile(guard.name);
+            break; // a file that cannot be written here: the next place
+        }
+    }
+    printRaw(lostLine, sizeof lostLine - 1);
+    return false;
+}
+
+void guardAgainstInterruption(const Editor& editor) {
+    namespace fs = std::filesystem;
+    guard.candidates.clear();
+    // The same places as a failed save at exit: beside the map when it is an ordinary file (or gone),
+    // then in the temporary folder.
+    std::error_code code;
+    const fs::file_status status = fs::status(editor.mapPath, code);
+    if (fs::is_regular_file(status) || !fs::exists(status)) {
+        guard.candidates.push_back(editor.mapPath + ".recovered");
+    }
+    const fs::path temporaryFolder = fs::temp_directory_path(code);
+    if (!code) {
+        const std::string name = fs::path(editor.mapPath).filename().string();
+        guard.candidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
+    }
+    guard.editor = &editor;
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND; // a second signal of the same kind ends the program at once
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : guardedSignals) {
+        sigaddset(&action.sa_mask, signalNumber); // one handler at a time
+    }
+    for (const int signalNumber : guardedSignals) {
+        struct sigaction previous {};
+        sigaction(signalNumber, nullptr, &previous);
+        // A signal ignored from the start (nohup) stays ignored.
+        if (previous.sa_handler != SIG_IGN) {
+            sigaction(signalNumber, &action, nullptr);
+        }
+    }
+#endif
+}
+
+void endInterruptionGuard() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
+#else
+    for (const int signalNumber : guardedSignals) {
+        struct sigaction previous {};
+        sigaction(signalNumber, nullptr, &previous);
+        if (previous.sa_handler == onSignal) {
+            signal(signalNumber, SIG_DFL);
+        }
+    }
+#endif
+    guard.editor = nullptr;
+}

@@ -1,0 +1,32 @@
+// The editor's session: between the backend's window and the core. It takes one window event at a time,
+// applies the system-key rules (keys held with Alt, and F10, are the window system's; Alt+F4 closes),
+// calls the core, carries out the file work the core's result asks for (save the map, reload the sheet,
+// look at the sheet file's time), keeps the title and shows the message lines, and owns the loop from the
+// window's opening to the save at exit. The lines go to the program's own printer, so only mains print.
+#pragma once
+
+#include "core/editor.h"
+#include "files/files.h"
+#include "platform/window.h"
+
+#include <string>
+
+// Shows one line (given without its line end) to the user at once.
+using LinePrinter = void (*)(const std::string& line);
+
+// One event as the session carries it out on the editor: the core's result with its file work done
+// (a reloaded sheet asks for a repaint), and in message the line to show, or empty. A key held with Alt,
+// or F10, never reaches the core (handled is false; Alt+F4 sets close). Focus and idle look at the sheet
+// file and reload it when it changed.
+EditorResult takeWindowEvent(Editor& editor, const WindowEvent& event, std::string& message);
+
+// The same for a key alone.
+EditorResult takeKey(Editor& editor, const KeyEvent& key, std::string& message);
+
+// The whole run on a fresh editor: start-up from the paths, its warnings to warn, then runStartedEditor.
+// Returns the exit status.
+int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn);
+
+// The run after a successful start-up: the window (none: "error: cannot create window!", status 1, the
+// map untouched), the loop with its messages shown as they come, and the save at exit.
+int runStartedEditor(Editor& editor, LinePrinter print);

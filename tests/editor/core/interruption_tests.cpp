@@ -1,0 +1,89 @@
+// Tests of the recovery file written when a signal ends the editor with unsaved changes: the real
+// handler in a child process for each signal, and the writer itself for the names it tries.
+#include "editor_test_support.h"
+#include "interruption.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace editortest;
+
+namespace {
+
+// A started editor on the plain 8 x 6 map, with 5 bytes past the map.
+struct InterruptedRun {
+    TemporaryFolder folder;
+    std::unique_ptr<Editor> editor = std::make_unique<Editor>();
+    std::string mapPath = folder.file("level.map");
+    std::string map = std::string(48, '\3') + "tail!";
+
+    InterruptedRun() {
+        writeFile(folder.file("level.til"), descriptionText(plainDescription(), "1\n"));
+        writeFile(mapPath, map);
+        const std::string sheet = std::string(EXAMPLES_DIR) + "/forest.dib";
+        std::string error;
+        EXPECT_TRUE(startEditor(*editor, EditorPaths{sheet, folder.file("level.til"), mapPath}, error))
+            << error;
+    }
+    void edit() {
+        editor->mapCells[2] = 7;
+        editor->state.modified = 1;
+    }
+    std::string edited() const {
+        std::string bytes = map;
+        bytes[2] = 7;
+        return bytes;
+    }
+};
+
+TEST(Interruption, EachSignalWritesTheRecoveryFileNotTheMapAndEndsTheProgramAsBefore) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        InterruptedRun run;
+        run.edit();
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            guardAgainstInterruption(*run.editor);
+            raise(signalNumber);
+            _exit(0); // not reached: the signal ends the child
+        }
+        close(output[1]);
+        char text[512] = {};
+        const ssize_t length = read(output[0], text, sizeof text - 1);
+        close(output[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_EQ(std::string(text, length > 0 ? static_cast<size_t>(length) : 0),
+                  "error: interrupted, the map is not written: edits saved to " + run.mapPath +
+                      ".recovered\n");
+        EXPECT_EQ(readFile(run.mapPath), run.map);
+        EXPECT_EQ(readFile(run.mapPath + ".recovered"), run.edited());
+    }
+}
+
+TEST(Interruption, NothingIsWrittenWithoutChangesAndATakenNameIsNeverReplaced) {
+    InterruptedRun run;
+    guardAgainstInterruption(*run.editor);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(writeRecoveryOnInterruption());
+    run.edit();
+    writeFile(run.mapPath + ".recovered", "older");
+    EXPECT_TRUE(writeRecoveryOnInterruption());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    endInterruptionGuard();
+    EXPECT_FALSE(writeRecoveryOnInterruption()); // no editor guarded any more
+    EXPECT_EQ(printed,
+              "error: interrupted, the map is not written: edits saved to " + run.mapPath + ".recovered-1\n");
+    EXPECT_EQ(readFile(run.mapPath + ".recovered"), "older");
+    EXPECT_EQ(readFile(run.mapPath + ".recovered-1"), run.edited());
+    EXPECT_EQ(readFile(run.mapPath), run.map);
+}
+
+} // namespace
