@@ -58,9 +58,9 @@ readme="$unpacked/usr/share/doc/cpctiles/README.md"
 if grep -nE 'build/bin/[a-z]' "$readme"; then
     fail "the installed README calls programs in build/bin/"
 fi
-for example in $(grep -oE 'examples/[A-Za-z0-9_.-]+' "$readme" | sort -u); do
+while read -r example; do
     [ -f "$unpacked/usr/share/doc/cpctiles/$example" ] || fail "the installed README names $example, not installed"
-done
+done < <(grep -oE 'examples/[A-Za-z0-9_.-]+' "$readme" | sort -u)
 grep -q '^## Licence' "$readme" || fail "the installed README has no licence section"
 rm -rf "$unpacked"
 # Debian's own checker, where it is installed: no error (warnings about a package CPack made are left).
