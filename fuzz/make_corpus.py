@@ -73,3 +73,46 @@ for picture in [examples / "forest.dib", examples / "slanted.dib", examples / "t
 
 # Kept from fuzzing: a PNG whose first IDAT chunk is empty (stb_image copied 0 bytes from a null buffer).
 # It stays in fuzz/corpus/sheet_picture/png-empty-first-idat, which this script does not rewrite.
+
+
+# ZX0: the golden outputs for the round trip; for the decoder, streams of literals and of a literal with a
+# repeat of offset 1, written here bit by bit (a byte of bits is placed when its first bit is written).
+for name in ["mode0_blocks.out", "masked_gray_upward.out"]:
+    seed("zx0_round_trip", name.replace(".out", ""), (golden / name).read_bytes())
+seed("zx0_round_trip", "run", bytes(300))
+
+
+def zx0_stream(blocks):
+    out = bytearray()
+    state = {"at": 0, "mask": 0}
+
+    def bit(value):
+        if state["mask"] == 0:
+            state["at"] = len(out)
+            out.append(0)
+            state["mask"] = 0x80
+        if value:
+            out[state["at"]] |= state["mask"]
+        state["mask"] >>= 1
+
+    def gamma(value, inverted=False):
+        for k in range(value.bit_length() - 2, -1, -1):
+            bit(0)
+            bit(((value >> k) & 1) ^ inverted)
+        bit(1)
+
+    for index, (kind, payload) in enumerate(blocks):
+        if index > 0:
+            bit(0)
+        if kind == "literals":
+            gamma(len(payload))
+            out.extend(payload)
+        else:
+            gamma(payload)
+    bit(1)
+    gamma(256, True)
+    return bytes(out)
+
+
+seed("zx0_decoder", "literals", zx0_stream([("literals", b"CPC tiles")]))
+seed("zx0_decoder", "repeat", zx0_stream([("literals", b"A"), ("repeat", 40)]))

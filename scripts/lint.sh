@@ -19,8 +19,8 @@ shellcheck .ci/run "${scripts[@]}" || failed+=(shellcheck)
 
 echo "== cppcheck"
 cppcheck --quiet --std=c++20 --enable=warning,performance,portability --library=googletest --inline-suppr \
-    --suppress=missingIncludeSystem --error-exitcode=1 -j2 -I converter -I editor \
-    --template='{file}:{line}: {severity} [{id}] {message}' converter editor tests fuzz bench || failed+=(cppcheck)
+    --suppress=missingIncludeSystem --error-exitcode=1 -j2 -I converter -I editor -I compress \
+    --template='{file}:{line}: {severity} [{id}] {message}' compress converter editor tests fuzz bench || failed+=(cppcheck)
 
 echo "== clang-tidy"
 cmake --preset default >/dev/null # the compile commands
