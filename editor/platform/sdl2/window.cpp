@@ -17,6 +17,10 @@ struct Window {
     Bitmap canvas;               // the client area as the last paint left it
     bool closed = false;         // the window has closed; it is only hidden until exit
     uint64_t sheetCheckedAt = 0; // when the window last reported focus or idle, in SDL's milliseconds
+    // Ctrl and Shift as the key events handled so far left them. SDL_GetModState tells the state after
+    // the whole batch SDL last fetched, so a Ctrl released later in that batch would already be gone for
+    // the mouse events before it.
+    uint16_t modifiers = KMOD_NONE;
 };
 
 namespace {
@@ -152,7 +156,7 @@ KeyEvent keyEvent(const SDL_KeyboardEvent& event) {
 
 // A mouse event at a window position, with the canvas position under it and the modifiers held.
 MouseEvent mouseEvent(const Window& window, MouseAction action, int32_t x, int32_t y, uint32_t buttons) {
-    const SDL_Keymod modifiers = SDL_GetModState();
+    const uint16_t modifiers = window.modifiers;
     MouseEvent event;
     event.action = action;
     windowToCanvas(placementOf(window), x, y, event.x, event.y);
@@ -214,9 +218,13 @@ bool windowEventOf(Window& window, const SDL_Event& event, WindowEvent& out) {
         out.kind = WindowEventKind::mouse;
         return mouseEventOf(window, event, out.mouse);
     case SDL_KEYDOWN:
+        window.modifiers = event.key.keysym.mod;
         out.kind = WindowEventKind::key;
         out.key = keyEvent(event.key);
         return true;
+    case SDL_KEYUP:
+        window.modifiers = event.key.keysym.mod;
+        return false;
     case SDL_QUIT:
         out.kind = WindowEventKind::close;
         return true;
@@ -342,6 +350,7 @@ void showEditorWindow(Window* window) {
     // remakes the window at the first paint, and the new window has forgotten it.
     SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
     window->sheetCheckedAt = SDL_GetTicks64();
+    window->modifiers = SDL_GetModState();
 }
 
 void presentCanvas(Window* window) {
