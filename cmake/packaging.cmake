@@ -1,7 +1,27 @@
-# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the five programs with
-# their manual pages, documentation and Z80 decompressors on Linux (mapimport besides), a zip of the
-# Windows programs (gfxcut, mapedit, mapimport) with the README, the keys and the Z80 decompressors on Windows.
+# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the six programs with
+# their manual pages (gzip-compressed), documentation, examples, Debian copyright file and Z80
+# decompressors on Linux, a zip of the Windows programs with the README, the keys, the licence, the
+# examples and the Z80 decompressors on Windows.
 include(GNUInstallDirs)
+
+# The README as an install ships it: the program commands call the programs by name instead of through
+# build/bin/, and a note at the top says where the examples are. `where` names the examples' place.
+function(write_installed_readme output where)
+    file(READ ${PROJECT_SOURCE_DIR}/README.md content)
+    string(REGEX REPLACE "build/bin/(gfxcut|mapedit|maprender)" "\\1" content "${content}")
+    string(FIND "${content}" "\n## " firstSection)
+    string(SUBSTRING "${content}" 0 ${firstSection} opening)
+    string(SUBSTRING "${content}" ${firstSection} -1 rest)
+    string(CONCAT note
+        "\n**This copy came with the installed programs.** The commands below call them by name; the bundled "
+        "examples they use are ${where}. Run the commands in a folder that holds a copy of `examples` and an "
+        "empty `build` folder for what they write. Building from source and the tests need the source "
+        "tree.\n")
+    file(WRITE ${output} "${opening}${note}${rest}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+endfunction()
+
+file(GLOB exampleFiles ${PROJECT_SOURCE_DIR}/examples/*)
 
 set(installedPrograms "")
 foreach(program gfxcut mapedit mapedit-headless maprender mapexport mapimport)
@@ -21,25 +41,42 @@ if(WIN32)
     # Installing (and packing) needs only those four built, as the windows build preset builds them.
     set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
     set(windowsTexts ${CMAKE_BINARY_DIR}/windows-texts)
-    foreach(text README.md docs/keys.txt)
+    write_installed_readme(${windowsTexts}/README.md "in the `examples` folder beside this README")
+    foreach(text ${windowsTexts}/README.md ${PROJECT_SOURCE_DIR}/docs/keys.txt ${PROJECT_SOURCE_DIR}/LICENSE)
         get_filename_component(name ${text} NAME_WE)
-        file(READ ${PROJECT_SOURCE_DIR}/${text} content)
+        file(READ ${text} content)
         string(REPLACE "\r\n" "\n" content "${content}")
         string(REPLACE "\n" "\r\n" content "${content}")
         file(WRITE ${windowsTexts}/${name}.txt "${content}")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${text})
     endforeach()
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION .)
-    install(FILES ${windowsTexts}/README.txt ${windowsTexts}/keys.txt DESTINATION .)
+    install(FILES ${windowsTexts}/README.txt ${windowsTexts}/keys.txt ${windowsTexts}/LICENSE.txt DESTINATION .)
+    install(FILES ${exampleFiles} DESTINATION examples)
     install(FILES ${z80Decompressors} DESTINATION z80)
 else()
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Manual pages gzip-compressed at the highest level and without a time stamp, as Debian installs them.
+    find_program(GZIP_PROGRAM gzip REQUIRED)
+    set(packedPages "")
     foreach(program IN LISTS installedPrograms)
-        install(FILES ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        set(page ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+        set(packed ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+        add_custom_command(OUTPUT ${packed}
+                           COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                           COMMAND sh -c "\"$1\" -9nc <\"$2\" >\"$3\"" sh ${GZIP_PROGRAM} ${page} ${packed}
+                           DEPENDS ${page} VERBATIM)
+        list(APPEND packedPages ${packed})
     endforeach()
+    add_custom_target(manual_pages ALL DEPENDS ${packedPages})
+    install(FILES ${packedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    string(CONCAT where "in the `examples` folder beside this README (${CMAKE_INSTALL_DOCDIR}/examples under "
+           "the installation's prefix: /usr/share/doc/cpctiles/examples from the .deb)")
+    write_installed_readme(${CMAKE_BINARY_DIR}/installed/README.md "${where}")
     file(GLOB documents ${PROJECT_SOURCE_DIR}/docs/*.md)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md ${documents} ${PROJECT_SOURCE_DIR}/docs/keys.txt
-            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${CMAKE_BINARY_DIR}/installed/README.md ${documents} ${PROJECT_SOURCE_DIR}/docs/keys.txt
+                  ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${exampleFiles} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
     install(FILES ${z80Decompressors} DESTINATION ${CMAKE_INSTALL_DATADIR}/cpctiles/z80)
 endif()
 

@@ -75,9 +75,18 @@ EditorResult takeWindowEvent(Editor& editor, const WindowEvent& event, std::stri
 
 int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn) {
     std::string error;
-    if (!startEditor(editor, paths, error)) {
+    Bitmap loadedSheet;
+    if (!startEditor(editor, paths, loadedSheet, error)) {
         print(error);
         return 1;
+    }
+    // A view larger than the desktop opens at a smaller zoom, the largest that fits.
+    int32_t largestWidth = 0;
+    int32_t largestHeight = 0;
+    std::string fitted;
+    if (largestClientSize(largestWidth, largestHeight) &&
+        fitViewToScreen(editor, loadedSheet, largestWidth, largestHeight, fitted)) {
+        editor.warnings.push_back(fitted);
     }
     for (const std::string& warning : editor.warnings) {
         warn(warning);

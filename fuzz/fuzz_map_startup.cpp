@@ -14,10 +14,13 @@ ScratchFile sheetFile("sheet.bmp");
 ScratchFile descriptionFile("map.til");
 ScratchFile mapFile("map.map");
 
+constexpr int sheetWidth = 64;
+constexpr int sheetHeight = 32;
+
 // A 64 x 32 sheet of 8-bit pixels, each 8 x 8 piece of its own colour.
 void writeSheet() {
-    const int width = 64;
-    const int height = 32;
+    const int width = sheetWidth;
+    const int height = sheetHeight;
     const int offset = 14 + 40 + 256 * 4;
     std::vector<uint8_t> file(static_cast<size_t>(offset + width * height), 0);
     auto put32 = [&](size_t at, uint32_t value) {
@@ -84,6 +87,29 @@ void checkState(const Editor& editor) {
     }
 }
 
+// True for a picture start-up would allocate and fill although it is larger than largePicture pixels.
+// Those take long without finding more: the code is the same as for small ones, and the refusals beyond
+// the limits come before any allocation, so they are still reached.
+bool allocatedAndLarge(int32_t width, int32_t height) {
+    constexpr int64_t largePicture = int64_t{1} << 15;
+    const int64_t pixels = int64_t{width} * height;
+    return width >= 1 && height >= 1 && pixels > largePicture && width <= pictureSideLimit &&
+           height <= pictureSideLimit && pixels <= picturePixelLimit;
+}
+
+// Whether start-up would scale the sheet to a large picture (the window's canvas is made here, only for
+// small windows); the description is read into the editor, which is emptied again.
+bool allocatesLargePictures(Editor& editor) {
+    std::string error;
+    const bool loaded = loadTileDescription(editor, descriptionFile.path, error);
+    const TileDescription d = editor.description;
+    editor = Editor{};
+    if (!loaded) {
+        return false;
+    }
+    return allocatedAndLarge(scaleX(d, sheetWidth), scaleY(d, sheetHeight));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,20 +123,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeScratch(descriptionFile.path, description.first, description.second);
     writeScratch(mapFile.path, map.first, map.second);
 
+    // One editor for the whole run, emptied after each input: what an input allocates is freed within
+    // it, so the fuzzer never takes a difference in allocations for a leak and runs the input again.
     static const auto owned = std::make_unique<Editor>();
     Editor& editor = *owned;
-    editor = Editor{};
-    const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
+    struct Emptied {
+        Editor& editor;
+        ~Emptied() { editor = Editor{}; }
+    } emptied{editor};
     std::string error;
+    if (allocatesLargePictures(editor)) {
+        return 0;
+    }
+    const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
     if (!startEditor(editor, paths, error)) {
         if (error.empty()) {
             std::abort();
         }
         return 0;
     }
-    // A huge window takes long to paint without finding more: its start-up is fuzzed, not its keys.
-    const bool paint = int64_t{editor.clientWidth} * editor.clientHeight <= (int64_t{1} << 18);
-    Bitmap canvas;
+    // A huge window takes long to paint without finding more: its start-up is fuzzed, not its keys. The
+    // window is painted after start-up and after the last key: painting reads the state the keys leave,
+    // and checkState holds that state within its bounds after every key.
+    const bool paint = int64_t{editor.clientWidth} * editor.clientHeight <= (int64_t{1} << 16);
+    static Bitmap canvas; // its pixels keep their room from input to input
     if (paint) {
         canvas.width = editor.clientWidth;
         canvas.height = editor.clientHeight;
@@ -118,13 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         paintMapView(editor, canvas);
     }
     checkState(editor);
-    for (size_t i = 0; i < size && i < 64; ++i) {
+    for (size_t i = 0; i < size && i < 64 && paint; ++i) {
         const uint8_t key = data[i];
-        if (paint) {
-            handleKeyDown(editor, KeyEvent{keys[key & 15], (key & 0x10) != 0, (key & 0x20) != 0});
-            paintMapView(editor, canvas);
-        }
+        handleKeyDown(editor, KeyEvent{keys[key & 15], (key & 0x10) != 0, (key & 0x20) != 0});
         checkState(editor);
+    }
+    if (paint && size > 0) {
+        paintMapView(editor, canvas);
     }
     if (!saveMapAtExit(editor, error)) {
         std::abort(); // the scratch map can always be written

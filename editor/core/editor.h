@@ -55,6 +55,9 @@ void resetHistory(Editor& editor);
 // the redo steps and, when the rings are full, the oldest steps.
 void recordHistoryStep(Editor& editor, int32_t brushBefore);
 
+// Cells changed that no step holds yet (a paint stroke under way): the map now differs from its file.
+void markMapChanged(Editor& editor);
+
 // Take back the last step, or apply again the last one taken back; false when there is none. Only the
 // cells and the brush change; modified then tells whether the map differs from the saved position.
 bool undoHistoryStep(Editor& editor);

@@ -27,7 +27,7 @@ struct EditorState {
     uint8_t clipboard[clipboardCapacity]; // a block, row by row with stride clipboardWidth
     int32_t clipboardWidth;
     int32_t clipboardHeight;
-    int32_t modified; // nonzero when the map is written back at exit
+    bool modified; // the map differs from its file and is written back at exit; only the history sets it
 };
 
 // The selection: the rectangle of map cells between the cursor and the anchor, bounds included. It is
@@ -66,15 +66,15 @@ struct HistoryStep {
 constexpr int32_t historyStepCapacity = 1024;
 constexpr int32_t historyCellRings = 256;
 
-// Undo and redo: rings of cell changes and steps, allocated once at start-up (resetHistory). Steps are
-// numbered from 1; position is the number of the last step applied, so undo runs from position down to
-// oldestStep and redo up to newestStep.
+// Undo and redo: rings of cell changes and steps, set up at start-up (resetHistory) and grown as steps
+// are recorded, so that a short session never pays for the room a long one may need. Steps are numbered
+// from 1; position is the number of the last step applied, so undo runs from position down to oldestStep
+// and redo up to newestStep.
 struct History {
-    std::vector<uint8_t> recordedMap; // the map as the last recorded step left it
-    // The rings are left uninitialised: they are only read where they have been written.
-    std::unique_ptr<CellChange[]> changes; // null when there is no history at all
-    uint64_t changeCapacity = 0;
-    std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity
+    std::vector<uint8_t> recordedMap;     // the map as the last recorded step left it
+    uint64_t changeCapacity = 0;          // the changes the ring may grow to hold; 0 when there is no history
+    std::vector<CellChange> changes;      // change n at n mod changes.size(), grown up to changeCapacity
+    std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity, from the first step
     uint64_t changeEnd = 0;               // changes written so far
     uint64_t oldestStep = 0;
     uint64_t position = 0;

@@ -1,4 +1,5 @@
-// Undo and redo: the cells each map-changing command changed, kept in rings set aside at start-up.
+// Undo and redo: the cells each map-changing command changed, kept in rings that grow as steps are
+// recorded. The history alone says whether the map differs from its file (modified).
 #include "core/editor.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ HistoryStep& stepNumber(History& history, uint64_t step) {
 }
 
 CellChange& changeNumber(History& history, uint64_t change) {
-    return history.changes[static_cast<size_t>(change % history.changeCapacity)];
+    return history.changes[static_cast<size_t>(change % history.changes.size())];
 }
 
 // Where the changes of the oldest kept step begin; the ring holds changeEnd minus this.
@@ -34,7 +35,22 @@ void dropOldestStep(History& history) {
 
 void updateModified(Editor& editor) {
     const History& history = editor.history;
-    editor.state.modified = history.saveReachable && history.position == history.savedPosition ? 0 : 1;
+    editor.state.modified = !history.saveReachable || history.position != history.savedPosition;
+}
+
+// Make the change ring hold at least needed changes (at most changeCapacity), doubling as it grows; the
+// kept changes move to their places in the larger ring.
+void reserveChanges(History& history, uint64_t needed) {
+    const uint64_t size = history.changes.size();
+    if (size >= needed) {
+        return;
+    }
+    const uint64_t grown = std::min(history.changeCapacity, std::max(needed, 2 * size));
+    std::vector<CellChange> larger(static_cast<size_t>(grown));
+    for (uint64_t change = firstKeptChange(history); change < history.changeEnd; ++change) {
+        larger[static_cast<size_t>(change % grown)] = changeNumber(history, change);
+    }
+    history.changes = std::move(larger);
 }
 
 } // namespace
@@ -43,16 +59,23 @@ void resetHistory(Editor& editor) {
     History& history = editor.history;
     const int32_t cells = std::max(mapCellCount(editor), 1);
     history = History{};
-    history.recordedMap.assign(editor.mapCells, editor.mapCells + mapCellCapacity);
+    history.recordedMap.assign(editor.mapCells, editor.mapCells + cells);
     history.changeCapacity = static_cast<uint64_t>(cells) * historyCellRings;
-    history.changes.reset(new CellChange[history.changeCapacity]);
-    history.steps.reset(new HistoryStep[historyStepCapacity]);
+    editor.state.modified = false;
+}
+
+void markMapChanged(Editor& editor) {
+    editor.state.modified = true;
 }
 
 void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     History& history = editor.history;
-    if (history.changes == nullptr) {
+    if (history.changeCapacity == 0) {
+        editor.state.modified = true; // no history to take it back, but the map has changed
         return;
+    }
+    if (history.steps == nullptr) {
+        history.steps = std::make_unique<HistoryStep[]>(historyStepCapacity);
     }
     // A new step drops the steps that could have been redone, the saved position among them.
     if (history.savedPosition > history.position) {
@@ -75,6 +98,7 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     if (static_cast<uint64_t>(cells) > capacity) {
         return; // cannot happen with the rings sized for this map
     }
+    reserveChanges(history, history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(cells));
 
     // Compare eight cells at a time and look closer only where they differ.
     HistoryStep step{history.changeEnd, 0, brushBefore, editor.state.brush};
@@ -98,6 +122,7 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     ++history.newestStep;
     history.position = history.newestStep;
     stepNumber(history, history.position) = step;
+    updateModified(editor);
 }
 
 bool undoHistoryStep(Editor& editor) {
@@ -135,5 +160,5 @@ bool redoHistoryStep(Editor& editor) {
 void markHistorySaved(Editor& editor) {
     editor.history.savedPosition = editor.history.position;
     editor.history.saveReachable = true;
-    editor.state.modified = 0;
+    editor.state.modified = false;
 }

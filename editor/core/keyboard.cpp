@@ -42,22 +42,33 @@ constexpr KeyCommand commandTable[] = {
     {letterKey('X'), Command::nothing, false, Command::cut, false, Step::none, 0},
 };
 
-void copyOrCut(Editor& editor, const Selection& selection, bool cut) {
+// Give every cell of the selection the brush; false when each already held it and nothing changed.
+bool fillSelection(Editor& editor, const Selection& selection) {
+    const auto brush = static_cast<uint8_t>(editor.state.brush);
+    bool changed = false;
+    for (int32_t row = selection.top; row <= selection.bottom; ++row) {
+        for (int32_t column = selection.left; column <= selection.right; ++column) {
+            uint8_t& cell = mapCell(editor, column, row);
+            changed = changed || cell != brush;
+            cell = brush;
+        }
+    }
+    return changed;
+}
+
+// Copy the selection to the clipboard; a cut then fills it with the brush. True when the cut changed a
+// cell.
+bool copyOrCut(Editor& editor, const Selection& selection, bool cut) {
     EditorState& state = editor.state;
     state.clipboardWidth = selection.right - selection.left + 1;
     state.clipboardHeight = selection.bottom - selection.top + 1;
     for (int32_t r = 0; r < state.clipboardHeight; ++r) {
         for (int32_t c = 0; c < state.clipboardWidth; ++c) {
-            uint8_t& cell = mapCell(editor, selection.left + c, selection.top + r);
-            state.clipboard[r * state.clipboardWidth + c] = cell;
-            if (cut) {
-                cell = static_cast<uint8_t>(state.brush);
-            }
+            state.clipboard[r * state.clipboardWidth + c] =
+                mapCell(editor, selection.left + c, selection.top + r);
         }
     }
-    if (cut) {
-        state.modified = 1;
-    }
+    return cut && fillSelection(editor, selection);
 }
 
 // The block lands with its top-left cell on the selection's top-left corner; whatever reaches past the
@@ -75,7 +86,6 @@ bool paste(Editor& editor, const Selection& selection) {
                 state.clipboard[r * state.clipboardWidth + c];
         }
     }
-    state.modified = 1;
     return true;
 }
 
@@ -89,7 +99,6 @@ bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     if (target == brush) {
         return false;
     }
-    state.modified = 1;
     const auto cells = static_cast<int32_t>(mapCellCount(editor.description));
     const auto from = static_cast<uint8_t>(target);
     const auto to = static_cast<uint8_t>(brush);
@@ -150,7 +159,6 @@ bool floodFill(Editor& editor) {
         push(column, row - 1);
         push(column, row + 1);
     }
-    state.modified = 1;
     return true;
 }
 
@@ -218,7 +226,7 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
 
     const int32_t brushBefore = state.brush;
     int32_t newBrush = state.brush;
-    bool changedMap = false; // the command wrote cells and set modified: one step of the history
+    bool changedMap = false; // the command changed a cell: one step of the history
     switch (command) {
     case Command::nothing:
     case Command::collapse:
@@ -227,13 +235,7 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
         newBrush = mapCell(editor, state.cursorColumn, state.cursorRow);
         break;
     case Command::fill:
-        for (int32_t row = selection.top; row <= selection.bottom; ++row) {
-            for (int32_t column = selection.left; column <= selection.right; ++column) {
-                mapCell(editor, column, row) = static_cast<uint8_t>(state.brush);
-            }
-        }
-        state.modified = 1;
-        changedMap = true;
+        changedMap = fillSelection(editor, selection);
         break;
     case Command::move: {
         // Steps are not bounded by anything: far steps wrap like the machine's integers, then get clamped.
@@ -250,8 +252,7 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
         copyOrCut(editor, selection, false);
         break;
     case Command::cut:
-        copyOrCut(editor, selection, true);
-        changedMap = true;
+        changedMap = copyOrCut(editor, selection, true);
         break;
     case Command::paste:
         changedMap = paste(editor, selection);

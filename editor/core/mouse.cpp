@@ -59,7 +59,7 @@ bool paintCell(Editor& editor, int32_t column, int32_t row) {
     if (cell != value) {
         cell = value;
         editor.mouse.strokeChanged = true;
-        editor.state.modified = 1;
+        markMapChanged(editor);
     }
     editor.mouse.lastPaintedColumn = column;
     editor.mouse.lastPaintedRow = row;

@@ -47,8 +47,18 @@ extern const char* const tileDescriptionFieldNames[tileDescriptionFieldCount];
 
 // Where the numbers of the tile description were read, for messages: a line number from 1, or 0 for a
 // number read at the end of the file.
+// What the text of a number held: digits, or none and why it still counts as a 0.
+enum class TilText : uint8_t {
+    digits,      // a number written out
+    blankLine,   // a whole line of nothing, or only spaces, tabs and a carriage return
+    commentLine, // a whole line that starts with anything but a digit or a comma
+    empty,       // nothing between two commas, or between a comma and the line's start or end
+    end,         // the end of the file
+};
+
 struct TileDescriptionLines {
-    int32_t header[tileDescriptionFieldCount]; // the line of each header field
-    int32_t table[pieceTableSize];             // the line of each stored table entry
-    int32_t tableLength;                       // entries stored, the trailing zero included
+    int32_t header[tileDescriptionFieldCount];     // the line of each header field
+    TilText headerText[tileDescriptionFieldCount]; // what the text of each header field held
+    int32_t table[pieceTableSize];                 // the line of each stored table entry
+    int32_t tableLength;                           // entries stored, the trailing zero included
 };

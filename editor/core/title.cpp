@@ -9,7 +9,7 @@ std::string windowTitle(const Editor& editor) {
     // The cursor is kept within the map by every command; a map of no cells has no value to show.
     const bool inside = insideMap(d, state.cursorColumn, state.cursorRow);
     const int32_t value = inside ? mapCell(editor, state.cursorColumn, state.cursorRow) : 0;
-    return editor.mapPath + (state.modified != 0 ? " *" : "") + " - (" + std::to_string(state.cursorColumn) +
-           "," + std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
+    return editor.mapPath + (state.modified ? " *" : "") + " - (" + std::to_string(state.cursorColumn) + "," +
+           std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
            std::to_string(state.brush);
 }

@@ -22,22 +22,43 @@ int readCharacter(TilReader& reader) {
     if (character == '\n') {
         ++reader.line;
     }
+    reader.lineStart = character == '\n';
     return character;
+}
+
+bool isDigit(int character) {
+    return character >= '0' && character <= '9';
+}
+
+bool isBlank(int character) {
+    return character == ' ' || character == '\t' || character == '\r';
+}
+
+// What a number without digits was, from where it began and the character that ended its text.
+TilText textWithoutDigits(bool lineStart, int first, bool onlyBlanks) {
+    if (!lineStart || first == ',') {
+        return TilText::empty;
+    }
+    return onlyBlanks ? TilText::blankLine : TilText::commentLine;
 }
 
 } // namespace
 
 int32_t readTilNumber(TilReader& reader) {
+    reader.moreNumbers = false;
     if (reader.endOfFile) {
+        reader.text = TilText::end;
         return 0;
     }
     reader.numberLine = reader.line;
+    const bool lineStart = reader.lineStart;
     int character = readCharacter(reader);
     if (!reader.begun) {
         reader.begun = true;
         // Some editors start a UTF-8 file with a byte-order mark: skip it. Any other byte 0xEF begins a
         // comment line as always, and the bytes read to tell the two apart are part of that comment.
         if (character == 0xEF) {
+            reader.text = TilText::commentLine;
             character = readCharacter(reader);
             if (character == 0xBB) {
                 character = readCharacter(reader);
@@ -58,21 +79,34 @@ int32_t readTilNumber(TilReader& reader) {
     if (character == EOF) {
         reader.endOfFile = true;
         reader.numberLine = 0;
+        reader.text = TilText::end;
         return 0;
     }
     // Digits accumulate modulo 2^32: that is the only way to write a negative number.
     uint32_t value = 0;
-    while (character >= '0' && character <= '9') {
+    bool digits = false;
+    while (isDigit(character)) {
         value = value * 10u + static_cast<uint32_t>(character - '0');
+        digits = true;
         character = readCharacter(reader);
     }
+    const int first = character; // what ended the digits, or the first character of a line without any
+    bool onlyBlanks = true;
     // Anything but a comma, a line feed or end of file starts a comment up to the end of the line. End of
     // file met here leaves the flag clear: the next call meets it again.
     if (character != ',' && character != '\n') {
+        // Digits after the number and some spaces are a number the reader will never see.
+        const bool separated = digits && (character == ' ' || character == '\t');
+        while (isBlank(character)) {
+            character = readCharacter(reader);
+        }
+        reader.moreNumbers = separated && isDigit(character);
+        onlyBlanks = character == '\n' || character == EOF;
         while (character != '\n' && character != EOF) {
             character = readCharacter(reader);
         }
     }
+    reader.text = digits ? TilText::digits : textWithoutDigits(lineStart, first, onlyBlanks);
     return static_cast<int32_t>(value);
 }
 
@@ -103,6 +137,68 @@ enum HeaderField : int32_t {
     fieldMetatileRows = 23,
 };
 
+// A slip met while reading: the first place it was met and how many times in all. Gaps (numbers without
+// digits) in the table only count once a number follows them: settled is the count up to that number.
+struct SlipNote {
+    int32_t count = 0;
+    int32_t settled = 0;
+    int32_t firstLine = 0;
+    int32_t firstSettledLine = 0;
+    TilText firstText = TilText::digits;
+    TilText firstSettledText = TilText::digits;
+    int32_t firstValue = 0;
+
+    void note(bool met, int32_t line, TilText text, int32_t value) {
+        if (!met) {
+            return;
+        }
+        if (count++ == 0) {
+            firstLine = line;
+            firstText = text;
+            firstValue = value;
+        }
+    }
+    void noteGap(const TilReader& reader) {
+        const bool gap = reader.text != TilText::digits && reader.text != TilText::end;
+        note(gap, reader.numberLine, reader.text, 0);
+    }
+    void settle() {
+        if (settled == 0 && count > 0) {
+            firstSettledLine = firstLine;
+            firstSettledText = firstText;
+        }
+        settled = count;
+    }
+};
+
+// "line 7 is blank", "line 7 is a comment", "line 7 holds an empty number".
+std::string gapText(const std::string& path, int32_t line, TilText text) {
+    const std::string place = placeInFile(path, line);
+    switch (text) {
+    case TilText::blankLine:
+        return place + " is blank";
+    case TilText::commentLine:
+        return place + " is a comment";
+    default:
+        return place + " holds an empty number (a comma at the line's start or end, or two in a row)";
+    }
+}
+
+// "; 2 other lines do too", or nothing.
+std::string othersText(int32_t others, const char* one, const char* several) {
+    return others > 0 ? "; " + std::to_string(others) + " other " + (others == 1 ? one : several) + " too"
+                      : std::string();
+}
+
+std::string gapWarning(const std::string& path, const SlipNote& gap, const char* where) {
+    const bool settledOnly = gap.settled > 0;
+    const int32_t line = settledOnly ? gap.firstSettledLine : gap.firstLine;
+    const TilText text = settledOnly ? gap.firstSettledText : gap.firstText;
+    const int32_t count = settledOnly ? gap.settled : gap.count;
+    return "warning: " + gapText(path, line, text) + " and counts as 0 in " + where +
+           othersText(count - 1, "blank, comment or empty number does", "blank, comment or empty numbers do");
+}
+
 } // namespace
 
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error) {
@@ -113,10 +209,16 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
         return false;
     }
     TileDescriptionLines lines{};
+    SlipNote spaced;    // numbers separated by spaces, only the first read
+    SlipNote headerGap; // blank, comment or empty numbers in the header, each shifting the fields after it
+    SlipNote tableGap;  // the same in the table, shifting the metatiles after it
     int32_t header[tileDescriptionFieldCount];
     for (int32_t i = 0; i < tileDescriptionFieldCount; ++i) {
         header[i] = readTilNumber(reader);
         lines.header[i] = reader.numberLine;
+        lines.headerText[i] = reader.text;
+        spaced.note(reader.moreNumbers, reader.numberLine, TilText::digits, header[i]);
+        headerGap.noteGap(reader);
     }
     const TileDescription description = descriptionFromHeader(header);
 
@@ -132,8 +234,15 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
             tooLong = true;
             break;
         }
-        table[entry] = static_cast<uint8_t>(static_cast<uint32_t>(readTilNumber(reader)));
+        const int32_t number = readTilNumber(reader);
+        table[entry] = static_cast<uint8_t>(static_cast<uint32_t>(number));
         lines.table[entry++] = reader.numberLine;
+        spaced.note(reader.moreNumbers, reader.numberLine, TilText::digits, number);
+        // A gap counts once a number follows it: blank lines at the end of the file shift nothing.
+        if (reader.text == TilText::digits) {
+            tableGap.settle();
+        }
+        tableGap.noteGap(reader);
         if (++column < description.metatileColumns) {
             continue;
         }
@@ -168,6 +277,21 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
     editor.brushMask = power - 1;
     editor.descriptionLines = lines;
 
+    if (headerGap.count > 0) {
+        editor.warnings.push_back(
+            gapWarning(path, headerGap, "the header, which shifts every field after it"));
+    }
+    if (tableGap.settled > 0) {
+        editor.warnings.push_back(
+            gapWarning(path, tableGap, "the metatile table, which shifts every metatile after it"));
+    }
+    if (spaced.count > 0) {
+        std::string text = "warning: " + placeInFile(path, spaced.firstLine) +
+                           " holds numbers separated by spaces: only the first, " +
+                           std::to_string(spaced.firstValue) + ", counts (separate numbers with commas)";
+        editor.warnings.push_back(text + othersText(spaced.count - 1, "line does", "lines do"));
+    }
+
     // The numbers the file gives, without the trailing zero: a last metatile left short is easy to miss.
     const int64_t pieces = int64_t{description.metatileColumns} * description.metatileRows;
     const int32_t numbers = entry - 1;
@@ -184,7 +308,12 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
 bool checkTileDescription(const TileDescription& d, const std::string& path, std::string& error,
                           const TileDescriptionLines* lines) {
     const auto fail = [&](int32_t field, const std::string& what) {
-        const std::string place = lines == nullptr ? path : placeInFile(path, lines->header[field]);
+        std::string place = lines == nullptr ? path : placeInFile(path, lines->header[field]);
+        // A field read from a line without a number is the likelier slip: say so first.
+        if (lines != nullptr && lines->headerText[field] != TilText::digits &&
+            lines->headerText[field] != TilText::end) {
+            place = gapText(path, lines->header[field], lines->headerText[field]) + " and counts as 0";
+        }
         error = "error: " + place + ": " + what + "!";
         return false;
     };

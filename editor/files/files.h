@@ -15,9 +15,12 @@
 struct TilReader {
     std::FILE* file = nullptr;
     bool endOfFile = false;
-    int32_t line = 1;       // the line of the next character
-    int32_t numberLine = 0; // the line the last number began on, 0 when it was read at end of file
-    bool begun = false;     // a first character has been read (a byte-order mark may only come first)
+    int32_t line = 1;            // the line of the next character
+    int32_t numberLine = 0;      // the line the last number began on, 0 when it was read at end of file
+    bool begun = false;          // a first character has been read (a byte-order mark may only come first)
+    bool lineStart = true;       // the next character begins a line
+    TilText text = TilText::end; // what the last number's text held
+    bool moreNumbers = false;    // the last number was followed, past spaces or tabs, by more digits
 };
 
 // The next number of the file: digits up to a comma, a line feed or end of file; any other character
@@ -26,7 +29,7 @@ struct TilReader {
 int32_t readTilNumber(TilReader& reader);
 
 // Refuse a description outside the ranges the editor relies on; error names the file and the field, and
-// the line of the field when lines are given.
+// the line of the field when lines are given, saying so when that line held no number and counted as 0.
 bool checkTileDescription(const TileDescription& description, const std::string& path, std::string& error,
                           const TileDescriptionLines* lines = nullptr);
 
@@ -34,8 +37,9 @@ bool checkTileDescription(const TileDescription& description, const std::string&
 
 // Read the header into description and the metatile table into pieceTable, and derive brushMask; the
 // lines of the numbers go to descriptionLines. On failure (cannot open, a read error, more numbers than
-// the table holds) error is the line to print. A table that is not a whole number of metatiles adds a
-// line to warnings.
+// the table holds) error is the line to print. Slips that still read add lines to warnings: a table that
+// is not a whole number of metatiles, numbers separated by spaces (only the first counts), and blank,
+// comment or empty numbers that count as 0 where more numbers follow (each shifts everything after it).
 bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
 
 // Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
@@ -69,6 +73,13 @@ bool readMapFile(Editor& editor, std::string& error);
 // Refuse a map path that is the sheet's or the description's file (whatever the spelling): the map would
 // be written over it. Start-up does this before reading the map.
 bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
+
+// Keep the window within maxWidth x maxHeight pixels (the usable desktop): when the view is larger, the
+// zoom becomes the largest that fits (the whole zooms below the description's, then 1/2, 1/3 ...; the
+// smallest that still draws every piece when none fits), the sheet is scaled again from loadedSheet and
+// the client size follows; warning then says so. False when the view fits as it is.
+bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
+                     std::string& warning);
 
 // Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
 // it (its permissions kept, through a link the file it points to), in place where that cannot be done.

@@ -122,7 +122,7 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
 } // namespace
 
 bool saveMapAtExit(const Editor& editor, std::string& error) {
-    if (editor.state.modified == 0) {
+    if (!editor.state.modified) {
         return true;
     }
     const MapBytes bytes = mapBytesOf(editor);
@@ -142,7 +142,7 @@ bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 bool saveMapNow(Editor& editor) {
-    if (editor.state.modified == 0) {
+    if (!editor.state.modified) {
         return true;
     }
     if (!writeMap(editor.mapPath, mapBytesOf(editor))) {

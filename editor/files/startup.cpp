@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
 
 std::string replaceExtension(const std::string& path, const char* extension) {
     const std::string::size_type dot = path.rfind('.');
@@ -206,4 +207,61 @@ bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loaded, std::
 bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error) {
     Bitmap loaded;
     return startEditor(editor, paths, loaded, error);
+}
+
+bool fitViewToScreen(Editor& editor, const Bitmap& loaded, int32_t maxWidth, int32_t maxHeight,
+                     std::string& warning) {
+    const TileDescription original = editor.description;
+    if ((editor.clientWidth <= maxWidth && editor.clientHeight <= maxHeight) || original.zoomNumerator < 1 ||
+        original.zoomDenominator < 1) {
+        return false;
+    }
+    // The zooms below the description's, largest first: whole ones, then 1 / k. A zoom whose pieces or
+    // window would have no pixels ends the search; the last one that drew is kept when none fits.
+    TileDescription fitted = original;
+    bool found = false;
+    const auto tryZoom = [&](int32_t numerator, int32_t denominator) {
+        TileDescription d = original;
+        d.zoomNumerator = numerator;
+        d.zoomDenominator = denominator;
+        int32_t width = 0;
+        int32_t height = 0;
+        windowClientSize(d, width, height);
+        if (width < 1 || height < 1 || scaleX(d, d.pieceWidth) < 1 || scaleY(d, d.pieceHeight) < 1) {
+            return false; // nothing smaller draws either
+        }
+        fitted = d;
+        found = width <= maxWidth && height <= maxHeight;
+        return !found;
+    };
+    bool goOn = true;
+    for (int32_t whole = (original.zoomNumerator - 1) / original.zoomDenominator; goOn && whole >= 1;
+         --whole) {
+        goOn = tryZoom(whole, 1);
+    }
+    for (int32_t k = 2; goOn && k <= 65536; ++k) {
+        // Only zooms below the description's: 1 / k < numerator / denominator.
+        goOn = int64_t{original.zoomNumerator} * k <= original.zoomDenominator || tryZoom(1, k);
+    }
+    if (fitted.zoomNumerator == original.zoomNumerator &&
+        fitted.zoomDenominator == original.zoomDenominator) {
+        return false;
+    }
+    Bitmap sheet;
+    std::string reason;
+    if (!scaleSheet(fitted, loaded, sheet, reason)) {
+        return false; // a smaller zoom scales to less: cannot happen
+    }
+    const int32_t wideWidth = editor.clientWidth;
+    const int32_t wideHeight = editor.clientHeight;
+    editor.description = fitted;
+    editor.sheet = std::move(sheet);
+    windowClientSize(fitted, editor.clientWidth, editor.clientHeight);
+    warning = "warning: " + editor.descriptionPath + ": the window would be " +
+              sizeText(wideWidth, wideHeight) + ", more than the " + std::to_string(maxWidth) + " x " +
+              std::to_string(maxHeight) + " the desktop has room for: it opens at zoom " +
+              std::to_string(fitted.zoomNumerator) + "/" + std::to_string(fitted.zoomDenominator) +
+              " instead of " + std::to_string(original.zoomNumerator) + "/" +
+              std::to_string(original.zoomDenominator) + (found ? "" : ", the smallest it can draw");
+    return true;
 }

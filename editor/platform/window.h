@@ -27,6 +27,11 @@ struct WindowEvent {
 // been shown. The backend names the window's class itself ("mapedit").
 Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight);
 
+// The largest client area a window shows whole on the desktop it opens on: the usable desktop (the
+// screen less task bars, panels and docks), less the window's frame where the backend knows it. False
+// where there is no desktop to ask (no display, the headless backend): the window takes its own size.
+bool largestClientSize(int32_t& width, int32_t& height);
+
 // The canvas the session paints onto: clientWidth x clientHeight pixels, holding the last paint.
 Bitmap& windowCanvas(Window* window);
 

@@ -150,13 +150,13 @@ mapedit_readonly_folder)
     chmod 444 readonly/locked.map
     chmod 555 readonly
     # A writable map in a read-only folder is written in place.
-    run as_user ./mapedit-headless forest.dib forest.til readonly/open.map <<<$'Ctrl+Right\nSpace'
+    run as_user ./mapedit-headless forest.dib forest.til readonly/open.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
     expect 0 ""
-    [ "$(od -An -tu1 -N1 readonly/open.map | tr -d ' ')" = 1 ] || fail "the edit did not reach the map"
+    [ "$(od -An -tu1 -N1 readonly/open.map | tr -d ' ')" = 2 ] || fail "the edit did not reach the map"
     files=$(cd readonly && printf '%s ' *)
     [ "$files" = "locked.map open.map " ] || fail "stray files: $files"
     # A read-only map: one line, the map as it was, the edits in a recovery file.
-    run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nSpace'
+    run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
     expect_first_line 1 "error: cannot open readonly/locked.map!"
     same readonly/locked.map forest.ref
     [ -f "$TMPDIR/mapedit-locked.map.recovered" ] || fail "the edits were not saved anywhere ($output)"
@@ -167,7 +167,7 @@ mapedit_readonly_map)
     mkdir -m 777 open
     cp forest.map open/forest.map
     chmod 444 open/forest.map
-    run as_user ./mapedit-headless forest.dib forest.til open/forest.map <<<$'Ctrl+Right\nSpace'
+    run as_user ./mapedit-headless forest.dib forest.til open/forest.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
     expect_first_line 1 "error: cannot open open/forest.map!"
     same open/forest.map forest.ref
     [ -f open/forest.map.recovered ] || fail "the edits were not saved beside the map ($output)"

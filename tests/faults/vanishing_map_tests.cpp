@@ -74,6 +74,7 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
         loss.happen(folder);
         headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 1
+        headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 2
         headlessQueueKey(HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
         printed.clear();
         const int status = runStartedEditor(*editor, collectLine);
@@ -86,7 +87,7 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
                                    (work / loss.editsIn).string() + "\n");
         }
         std::vector<char> expected = before;
-        expected[0] = 1;
+        expected[0] = 2;
         EXPECT_EQ(bytesOf(work / loss.editsIn), expected);
     }
     ::unsetenv("TMPDIR");

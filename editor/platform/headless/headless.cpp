@@ -120,6 +120,10 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
     return &theWindow;
 }
 
+bool largestClientSize(int32_t& /*width*/, int32_t& /*height*/) {
+    return false; // no desktop: the canvas keeps the size the description gives it
+}
+
 Bitmap& windowCanvas(Window* window) {
     return window->canvas;
 }

@@ -17,6 +17,10 @@ struct Window {
     Bitmap canvas;               // the client area as the last paint left it
     bool closed = false;         // the window has closed; it is only hidden until exit
     uint64_t sheetCheckedAt = 0; // when the window last reported focus or idle, in SDL's milliseconds
+    // Ctrl and Shift as the key events handled so far left them. SDL_GetModState tells the state after
+    // the whole batch SDL last fetched, so a Ctrl released later in that batch would already be gone for
+    // the mouse events before it.
+    uint16_t modifiers = KMOD_NONE;
 };
 
 namespace {
@@ -152,7 +156,7 @@ KeyEvent keyEvent(const SDL_KeyboardEvent& event) {
 
 // A mouse event at a window position, with the canvas position under it and the modifiers held.
 MouseEvent mouseEvent(const Window& window, MouseAction action, int32_t x, int32_t y, uint32_t buttons) {
-    const SDL_Keymod modifiers = SDL_GetModState();
+    const uint16_t modifiers = window.modifiers;
     MouseEvent event;
     event.action = action;
     windowToCanvas(placementOf(window), x, y, event.x, event.y);
@@ -214,9 +218,13 @@ bool windowEventOf(Window& window, const SDL_Event& event, WindowEvent& out) {
         out.kind = WindowEventKind::mouse;
         return mouseEventOf(window, event, out.mouse);
     case SDL_KEYDOWN:
+        window.modifiers = event.key.keysym.mod;
         out.kind = WindowEventKind::key;
         out.key = keyEvent(event.key);
         return true;
+    case SDL_KEYUP:
+        window.modifiers = event.key.keysym.mod;
+        return false;
     case SDL_QUIT:
         out.kind = WindowEventKind::close;
         return true;
@@ -257,10 +265,16 @@ bool environmentSet(const char* name) {
 
 } // namespace
 
-Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
-    if (theWindow.window != nullptr || clientWidth <= 0 || clientHeight <= 0) {
-        return nullptr;
+namespace {
+
+// SDL's video started once, for the desktop's size and for the window: false where there is no display
+// anyone could see.
+bool startVideo() {
+    static int started = 0; // 1 running, -1 failed, 0 not tried yet
+    if (started != 0) {
+        return started > 0;
     }
+    started = -1;
     // Ctrl+C in the terminal ends the program as a console program ends, without a close message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -272,20 +286,42 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
     // the Wayland library print its complaint on standard error. A driver the user names is still tried.
     if (!environmentSet("SDL_VIDEODRIVER") && !environmentSet("DISPLAY") &&
         !environmentSet("WAYLAND_DISPLAY")) {
-        return nullptr;
+        return false;
     }
 #endif
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // a plain framebuffer starts far faster than GL
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return nullptr;
+        return false;
     }
     // Drivers that draw nowhere count as no display: nobody could see the window or close it.
     const char* driver = SDL_GetCurrentVideoDriver();
     for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
         if (driver == nullptr || SDL_strcmp(driver, invisible) == 0) {
             SDL_Quit();
-            return nullptr;
+            return false;
         }
+    }
+    started = 1;
+    return true;
+}
+
+} // namespace
+
+bool largestClientSize(int32_t& width, int32_t& height) {
+    // The first display's usable bounds: the screen less the panels and docks. The window manager adds
+    // its frame around the client area and keeps that on the screen itself.
+    SDL_Rect usable{};
+    if (!startVideo() || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1) {
+        return false;
+    }
+    width = usable.w;
+    height = usable.h;
+    return true;
+}
+
+Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
+    if (theWindow.window != nullptr || clientWidth <= 0 || clientHeight <= 0 || !startVideo()) {
+        return nullptr;
     }
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
@@ -314,6 +350,7 @@ void showEditorWindow(Window* window) {
     // remakes the window at the first paint, and the new window has forgotten it.
     SDL_SetWindowMinimumSize(window->window, window->canvas.width, window->canvas.height);
     window->sheetCheckedAt = SDL_GetTicks64();
+    window->modifiers = SDL_GetModState();
 }
 
 void presentCanvas(Window* window) {

@@ -267,6 +267,20 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
     return &window;
 }
 
+bool largestClientSize(int32_t& width, int32_t& height) {
+    // The work area: the screen less the task bar and docked bars; less the frame the window draws
+    // around its client area.
+    RECT work{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) == FALSE) {
+        return false;
+    }
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    width = (work.right - work.left) - (frame.right - frame.left);
+    height = (work.bottom - work.top) - (frame.bottom - frame.top);
+    return width >= 1 && height >= 1;
+}
+
 Bitmap& windowCanvas(Window* window) {
     return window->canvas;
 }

@@ -109,8 +109,54 @@ TEST(History, CommandsThatChangeNothingMakeNoStepAndANewCommandDropsTheRedoSteps
     EXPECT_EQ(driver.map()[0], 0);
 }
 
+TEST(History, AFillOrCutOverCellsHoldingTheBrushMakesNoStepAndWritesNothingAtExit) {
+    struct Case {
+        const char* name;
+        Key key;
+        bool ctrl;
+        bool shift;
+    };
+    const Case cases[] = {
+        {"Space on one cell", Key::space, false, false},
+        {"Shift+Space on a 3 x 2 selection", Key::space, false, true},
+        {"Ctrl+X on a 3 x 2 selection", letterKey('X'), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        HistoryDriver driver;
+        driver.editor.mapPath = folder.file("level.map");
+        // Cells (0, 0) to (2, 1) hold 4, saved so; a step on another cell is undone and may be redone.
+        driver.editor.state.brush = 4;
+        driver.editor.state.anchorColumn = 2, driver.editor.state.anchorRow = 1;
+        driver.press(Key::space, false, true);
+        driver.placeCursor(7, 5);
+        driver.editor.state.brush = 6;
+        driver.press(Key::space);
+        driver.undo();
+        writeFile(driver.editor.mapPath, "saved");
+        markHistorySaved(driver.editor);
+
+        driver.placeCursor(0, 0);
+        driver.editor.state.anchorColumn = c.shift || c.ctrl ? 2 : 0;
+        driver.editor.state.anchorRow = c.shift || c.ctrl ? 1 : 0;
+        driver.editor.state.brush = 4;
+        const std::string before = driver.map();
+        EXPECT_TRUE(driver.press(c.key, c.ctrl, c.shift).handled);
+        EXPECT_EQ(driver.map(), before);
+        EXPECT_FALSE(driver.editor.state.modified);
+        EXPECT_EQ(windowTitle(driver.editor).find(" *"), std::string::npos);
+        EXPECT_EQ(driver.editor.history.position, 1u);
+        std::string error;
+        EXPECT_TRUE(saveMapAtExit(driver.editor, error)) << error;
+        EXPECT_EQ(readFile(driver.editor.mapPath), "saved");
+        EXPECT_TRUE(redoHistoryStep(driver.editor)); // the redo step is still there
+    }
+}
+
 TEST(History, ZYAndSWithoutCtrlAreStillLeftToTheWindowSystem) {
     HistoryDriver driver;
+    driver.editor.state.brush = 3;
     driver.press(Key::space);
     for (const Key key : {letterKey('Z'), letterKey('Y'), letterKey('S')}) {
         EXPECT_FALSE(driver.press(key, false, true).handled);

@@ -45,14 +45,14 @@ TEST(MapFile, ALongFileKeepsItsTailThroughEverySave) {
     ASSERT_EQ(run.editor->mapTail.size(), 1000u);
 
     run.editor->mapCells[0] = 9;
-    run.editor->state.modified = 1;
+    recordHistoryStep(*run.editor, run.editor->state.brush);
     ASSERT_TRUE(saveMapNow(*run.editor));
     std::string expected = content;
     expected[0] = 9;
     EXPECT_EQ(readFile(run.mapPath), expected);
 
     run.editor->mapCells[1] = 9;
-    run.editor->state.modified = 1;
+    recordHistoryStep(*run.editor, run.editor->state.brush);
     std::string error;
     ASSERT_TRUE(saveMapAtExit(*run.editor, error)) << error;
     expected[1] = 9;

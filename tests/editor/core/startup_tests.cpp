@@ -130,4 +130,62 @@ TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
         << error;
 }
 
+TEST(Startup, AViewLargerThanTheDesktopOpensAtTheLargestZoomThatFits) {
+    // The forest at zoom 4/1 is 896 x 512 pixels; each desktop gets the zoom the forest at that zoom would
+    // have from its own description: the same client size, the same scaled sheet, the same picture.
+    struct FitCase {
+        int32_t maxWidth, maxHeight;
+        int32_t numerator, denominator; // the zoom it opens at; 4/1 when it fits as it is
+    };
+    const FitCase cases[] = {
+        {896, 512, 4, 1}, {800, 600, 3, 1}, {640, 480, 2, 1},
+        {300, 200, 1, 1}, {100, 60, 1, 3},  {10, 10, 1, 8}, // the smallest zoom that still draws every piece
+    };
+    const auto forestAt = [](int32_t numerator, int32_t denominator) {
+        std::string text = readFile(std::string(EXAMPLES_DIR) + "/forest.til");
+        const std::string zoom = "2;zoomNumerator";
+        text.replace(text.find(zoom), 1, std::to_string(numerator));
+        const std::string below = "1;zoomDenominator";
+        text.replace(text.find(below), 1, std::to_string(denominator));
+        return text;
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxWidth << " x " << c.maxHeight);
+        TemporaryFolder folder;
+        for (const char* name : {"forest.dib", "forest.map"}) {
+            writeFile(folder.file(name), readFile(std::string(EXAMPLES_DIR) + "/" + name));
+        }
+        const std::string description = folder.file("forest.til");
+        writeFile(description, forestAt(4, 1));
+        const EditorPaths paths{"-", description, "-"};
+        auto editor = std::make_unique<Editor>();
+        Bitmap loaded;
+        std::string error;
+        ASSERT_TRUE(startEditor(*editor, paths, loaded, error)) << error;
+        std::string warning;
+        const bool changed = fitViewToScreen(*editor, loaded, c.maxWidth, c.maxHeight, warning);
+        EXPECT_EQ(changed, c.numerator != 4);
+        EXPECT_EQ(editor->description.zoomNumerator, c.numerator);
+        EXPECT_EQ(editor->description.zoomDenominator, c.denominator);
+
+        writeFile(description, forestAt(c.numerator, c.denominator));
+        auto expected = std::make_unique<Editor>();
+        ASSERT_TRUE(startEditor(*expected, paths, error)) << error;
+        EXPECT_EQ(std::vector<int32_t>({editor->clientWidth, editor->clientHeight}),
+                  std::vector<int32_t>({expected->clientWidth, expected->clientHeight}));
+        EXPECT_EQ(editor->sheet.pixels, expected->sheet.pixels);
+        Bitmap fitted = blackCanvas(editor->clientWidth, editor->clientHeight);
+        Bitmap own = blackCanvas(expected->clientWidth, expected->clientHeight);
+        paintMapView(*editor, fitted);
+        paintMapView(*expected, own);
+        EXPECT_EQ(fitted.pixels, own.pixels);
+        if (c.maxWidth == 640) {
+            EXPECT_EQ(warning,
+                      "warning: " + description +
+                          ": the window would be 896 x 512 pixels, more than the 640 x 480 the desktop "
+                          "has room for: it opens at zoom 2/1 instead of 4/1");
+        }
+    }
+}
+
 } // namespace

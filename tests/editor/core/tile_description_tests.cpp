@@ -253,6 +253,70 @@ TEST(LoadTileDescription, WarnsWhenTheTableIsNotAWholeNumberOfMetatiles) {
     }
 }
 
+TEST(LoadTileDescription, WarnsAboutNumbersThatAreNotReadAsTheyLook) {
+    // Each warning names the first place and counts the others; "" for a table read as it looks.
+    struct SlipCase {
+        std::string text; // after a header of one number a line
+        int32_t columns;
+        std::vector<std::string> warnings;
+    };
+    const std::string shifts = " and counts as 0 in the metatile table, which shifts every metatile after it";
+    const std::string spaces = ", counts (separate numbers with commas)";
+    const SlipCase cases[] = {
+        {"1,2\n3,4;a comment after the numbers\n5 ;and one after a space\n6\n", 2, {}},
+        {"1,2\n3,4\n\n\n", 2, {}}, // blank lines at the end shift nothing
+        {"1,2\n\n3,4\n",
+         2,
+         {"t.til line 30 is blank" + shifts,
+          "t.til line 31: the metatile table holds 5 numbers, not a whole number of metatiles of 2"}},
+        {"1,2\n; trees\n3\n;\n4,5\n \r\n",
+         1,
+         {"t.til line 30 is a comment" + shifts + "; 1 other blank, comment or empty number does too"}},
+        {"1,2,\n3,4\n",
+         1,
+         {"t.til line 29 holds an empty number (a comma at the line's start or end, or two in "
+          "a row)" +
+          shifts}},
+        {"24 25 26 27;spikes\n1\n2\t3\n",
+         1,
+         {"t.til line 29 holds numbers separated by spaces: only the first, 24" + spaces +
+          "; 1 other line does too"}},
+    };
+    for (const SlipCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const LoadResult loaded = loadText(descriptionText(withMetatile(c.columns, 1), c.text));
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_EQ(loaded.editor->warnings.size(), c.warnings.size())
+            << testing::PrintToString(loaded.editor->warnings);
+        for (size_t i = 0; i < c.warnings.size(); ++i) {
+            const std::string& warning = loaded.editor->warnings[i];
+            EXPECT_EQ(warning.rfind("warning: ", 0), 0u) << warning;
+            EXPECT_NE(warning.find(c.warnings[i]), std::string::npos) << warning;
+        }
+    }
+
+    // In the header: a comment line shifts every field, spaced numbers hide the later ones.
+    const std::string valid = descriptionText(plainDescription(), "");
+    const LoadResult commented = loadText("# level 1\n" + valid);
+    ASSERT_EQ(commented.editor->warnings.size(), 1u);
+    EXPECT_NE(
+        commented.editor->warnings[0].find(
+            "t.til line 1 is a comment and counts as 0 in the header, which shifts every field after it"),
+        std::string::npos)
+        << commented.editor->warnings[0];
+    const LoadResult spaced = loadText("8 6\n" + valid);
+    const std::string expected = "t.til line 1 holds numbers separated by spaces: only the first, 8" + spaces;
+    EXPECT_TRUE(std::any_of(spaced.editor->warnings.begin(), spaced.editor->warnings.end(),
+                            [&](const std::string& w) { return w.find(expected) != std::string::npos; }))
+        << testing::PrintToString(spaced.editor->warnings);
+
+    // The examples read as they look.
+    for (const char* example : {"/forest.til", "/slanted.til"}) {
+        EXPECT_TRUE(loadText(readFile(std::string(EXAMPLES_DIR) + example)).editor->warnings.empty())
+            << example;
+    }
+}
+
 TEST(LoadTileDescription, WarnsOnceAboutPiecesOutsideTheSheet) {
     struct SheetCase {
         const char* table;
@@ -348,7 +412,10 @@ TEST(CheckTileDescription, NamesTheLineOfTheRefusedField) {
     };
     const Case cases[] = {
         {slipped, "error: levels/forest.til line 21: sourceColumns is 0, at least 1!"},
-        {"\n" + valid, "error: levels/forest.til line 1: viewColumns is 0, at least 1!"},
+        {"\n" + valid,
+         "error: levels/forest.til line 1 is blank and counts as 0: viewColumns is 0, at least 1!"},
+        {"; my level\n" + valid,
+         "error: levels/forest.til line 1 is a comment and counts as 0: viewColumns is 0, at least 1!"},
         {"\xEF\xBB\xBF"
          "4\n0;viewRows\n",
          "error: levels/forest.til line 2: viewRows is 0, at least 1!"},

@@ -247,6 +247,11 @@ class Saving(Folder):
         self.assertEqual(status, 0)
         after = os.stat(self.path("forest.map"))
         self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+        # a fill and a cut over cells that already hold the brush (metatile 1) change nothing either
+        status, _ = self.headless("Ctrl+Right\nSpace\nShift+Right\nCtrl+X\n")
+        self.assertEqual(status, 0)
+        after = os.stat(self.path("forest.map"))
+        self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
 
     def test_a_short_map_is_padded_and_a_long_one_keeps_its_tail(self):
         cases = [(10, "the missing cells start as metatile 0"), (0, "the missing cells start as metatile 0"),
@@ -297,22 +302,22 @@ class Saving(Folder):
     def test_the_map_is_replaced_by_a_new_file_keeping_its_permissions(self):
         os.chmod(self.path("forest.map"), 0o640)
         before = os.stat(self.path("forest.map"))
-        status, _ = self.headless("Ctrl+Right\nSpace\n")
+        status, _ = self.headless("Ctrl+Right\nCtrl+Right\nSpace\n")
         self.assertEqual(status, 0)
         after = os.stat(self.path("forest.map"))
         self.assertNotEqual(after.st_ino, before.st_ino)
         self.assertEqual(stat.S_IMODE(after.st_mode), 0o640)
         self.assertEqual(sorted(n for n in os.listdir(self.levels) if n.startswith("forest")),
                          ["forest.dib", "forest.map", "forest.til"])
-        self.assertEqual(read(self.path("forest.map"))[0], 1)
+        self.assertEqual(read(self.path("forest.map"))[0], 2)
 
     def test_a_linked_map_is_saved_through_the_link(self):
         os.rename(self.path("forest.map"), os.path.join(self.root, "real.map"))
         os.symlink(os.path.join(self.root, "real.map"), self.path("forest.map"))
-        status, _ = self.headless("Ctrl+Right\nSpace\n")
+        status, _ = self.headless("Ctrl+Right\nCtrl+Right\nSpace\n")
         self.assertEqual(status, 0)
         self.assertTrue(os.path.islink(self.path("forest.map")))
-        self.assertEqual(read(os.path.join(self.root, "real.map"))[0], 1)
+        self.assertEqual(read(os.path.join(self.root, "real.map"))[0], 2)
 
     def test_a_map_that_cannot_be_written_leaves_a_recovery_file(self):
         env = without_display()
@@ -487,9 +492,9 @@ class Titles(Folder):
     def test_a_titles_file_that_cannot_be_written_is_named(self):
         env = without_display()
         env["MAPEDIT_TITLES"] = os.path.join(self.root, "missing", "titles.txt")
-        status, output = self.headless("Ctrl+Right\nSpace\n", env=env)
+        status, output = self.headless("Ctrl+Right\nCtrl+Right\nSpace\n", env=env)
         self.assertEqual((status, output), (1, "error: cannot write %s!\n" % env["MAPEDIT_TITLES"]))
-        self.assertEqual(read(self.path("forest.map"))[0], 1)  # the map was saved all the same
+        self.assertEqual(read(self.path("forest.map"))[0], 2)  # the map was saved all the same
 
     def test_a_command_that_changes_nothing_shown_leaves_the_title(self):
         # a copy, an undo with nothing to undo, a key that is no command

@@ -6,6 +6,8 @@
 # large, centred. After every step of it the window's title must be the one mapedit-headless shows.
 # A third run changes the tile sheet on disk while the window is open: the window must show the new sheet
 # by itself, keep it when the file is then broken, and tell the window manager its minimum size.
+# Another run opens a view larger than its 640 x 480 screen: the window opens at the largest zoom that
+# fits, and works there as mapedit-headless does at that zoom.
 import argparse
 import os
 import re
@@ -42,10 +44,10 @@ def fail(message):
     sys.exit(1)
 
 
-def start_xvfb():
+def start_xvfb(screen='1280x1024x24'):
     """Starts Xvfb on a display number it picks itself; returns the process and the display name."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1280x1024x24',
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', screen,
                                '-nolisten', 'tcp'], pass_fds=(write_end,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -325,6 +327,73 @@ def check_signals(options, work, environment):
                 fail('%s: the map was written, or the recovery file does not hold the edits' % name)
 
 
+def check_small_screen(options, work):
+    """On a 640 x 480 screen the forest at zoom 4, 896 x 512 pixels, opens at zoom 2, the largest that
+    fits: its window, the mouse and the title then work as the forest at its own zoom 2 does in
+    mapedit-headless, and a line says so."""
+    server, display = start_xvfb('640x480x24')
+    main_display = os.environ.get('DISPLAY')
+    os.environ['DISPLAY'] = display  # for xwd too
+    environment = dict(os.environ)
+    steps = MOUSE_STEPS[:11]  # keys, clicks, a drag, the wheel and Ctrl painting, all inside 448 x 256
+    editor = None
+    try:
+        folder = os.path.join(work, 'small')
+        copy_example(options.examples, folder)
+        description = os.path.join(folder, 'forest.til')
+        with open(description) as f:
+            text = f.read()
+        with open(description, 'w') as f:
+            f.write(text.replace('2;zoomNumerator', '4;zoomNumerator', 1))
+        expected_titles = [headless_titles(options, work, environment, 'small-titles-%d' % count,
+                                           script_lines(steps[:count]))[-1] for count in range(1, len(steps) + 1)]
+        map_path = os.path.join(folder, 'forest.map')
+        editor = subprocess.Popen([options.mapedit, '-', description, '-'], env=environment,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        found = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name',
+                                '^' + map_path.replace('.', '\\.') + ' - '],
+                               env=environment, capture_output=True, text=True, timeout=30)
+        if found.returncode != 0 or not found.stdout.split():
+            fail('no window titled ' + map_path + ' on the small screen')
+        window = found.stdout.split()[0]
+        settled_screenshot(window, os.path.join(work, 'small-first.png'))
+        for (xdotool_words, line), title in zip(steps, expected_titles):
+            words = [window if word == '{window}' else word for word in xdotool_words]
+            if words[0] == 'key':
+                words[1:1] = ['--window', window]
+            subprocess.run(['xdotool'] + words, env=environment, check=True, timeout=30)
+            time.sleep(0.15)
+            wait_for_title(window, map_path + title, environment, line + ' on the small screen')
+        shot = os.path.join(work, 'small-window.png')
+        window_pixels = settled_screenshot(window, shot)
+        subprocess.run([options.close_window, window], env=environment, check=True, timeout=20)
+        output, errors = editor.communicate(timeout=30)
+    finally:
+        if editor is not None and editor.poll() is None:
+            editor.kill()
+        server.terminate()
+        server.wait(timeout=20)
+        if main_display is None:
+            os.environ.pop('DISPLAY', None)
+        else:
+            os.environ['DISPLAY'] = main_display
+    expected_line = ('warning: %s: the window would be 896 x 512 pixels, more than the 640 x 480 the desktop '
+                     'has room for: it opens at zoom 2/1 instead of 4/1\n' % description)
+    if editor.returncode != 0 or output or errors.decode() != expected_line:
+        fail('mapedit on the small screen ended with status %d, output %r and %r'
+             % (editor.returncode, output, errors))
+    expected_bytes, _, canvas = headless_reference(options, work, environment, 'small-headless',
+                                                   script_lines(steps))
+    with open(map_path, 'rb') as saved:
+        if saved.read() != expected_bytes:
+            fail('on the small screen the saved map differs from mapedit-headless\'s')
+    if size_of(shot) != '448x256':
+        fail('on the 640 x 480 screen the window is %s, not 448x256' % size_of(shot))
+    if window_pixels != rgb_bytes(canvas):
+        fail('on the small screen the window shows other pixels than mapedit-headless at zoom 2; see '
+             + shot + ' and ' + canvas)
+
+
 def copy_example(examples, folder):
     os.makedirs(folder)
     for name in ('forest.til', 'forest.dib', 'forest.map'):
@@ -398,6 +467,7 @@ def main():
 
         check_mouse(options, work, environment)
         check_sheet(options, work, environment)
+        check_small_screen(options, work)
         check_signals(options, work, environment)
     except BaseException:
         print('files kept in ' + work, file=sys.stderr)
@@ -408,8 +478,9 @@ def main():
         server.terminate()
         server.wait(timeout=20)
     shutil.rmtree(work)
-    print('ok: window and mapedit-headless agree on the map and the picture, with keys, with the mouse and '
-          'with a sheet changed on disk; signals leave the edits in the recovery file')
+    print('ok: window and mapedit-headless agree on the map and the picture, with keys, with the mouse, '
+          'with a sheet changed on disk and on a screen too small for the view; signals leave the edits in '
+          'the recovery file')
 
 
 if __name__ == '__main__':
