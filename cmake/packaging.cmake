@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # build/bin/, and a note at the top says where the examples are. `where` names the examples' place.
 function(write_installed_readme output where)
     file(READ ${PROJECT_SOURCE_DIR}/README.md content)
-    string(REGEX REPLACE "build/bin/(gfxcut|mapedit|maprender)" "\\1" content "${content}")
+    string(REGEX REPLACE "build/bin/(gfxcut|map[a-z-]+)" "\\1" content "${content}")
     string(FIND "${content}" "\n## " firstSection)
     string(SUBSTRING "${content}" 0 ${firstSection} opening)
     string(SUBSTRING "${content}" ${firstSection} -1 rest)
