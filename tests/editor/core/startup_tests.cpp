@@ -95,6 +95,28 @@ TEST(Startup, WithoutAWindowNothingIsEditedOrWritten) {
     EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
 }
 
+TEST(Startup, TwoEditorsInOneProcessEachTakeOnlyTheirOwnWindowsEvents) {
+    ForestRun first;
+    ForestRun second;
+    ForestRun* runs[] = {&first, &second};
+    for (ForestRun* run : runs) {
+        const std::string description = run->levels + "/forest.til";
+        const EditorPaths paths{"-", description.c_str(), "-"};
+        ASSERT_TRUE(startMapEditor(*run->editor, paths, collectLine, collectLine));
+    }
+    // Both windows filled before either runs.
+    first.window = windowWithKeys(*first.editor, {HeadlessKey{Key::right}, HeadlessKey{Key::right}});
+    second.window = windowWithKeys(*second.editor, {HeadlessKey{Key::down}});
+    EXPECT_EQ(runStartedEditor(*second.editor, second.window.get(), collectLine), 0);
+    EXPECT_EQ(runStartedEditor(*first.editor, first.window.get(), collectLine), 0);
+    EXPECT_EQ(first.editor->state.cursorColumn, 2);
+    EXPECT_EQ(first.editor->state.cursorRow, 0);
+    EXPECT_EQ(second.editor->state.cursorColumn, 0);
+    EXPECT_EQ(second.editor->state.cursorRow, 1);
+    EXPECT_EQ(headlessPaintCount(first.window.get()), 3);
+    EXPECT_EQ(headlessPaintCount(second.window.get()), 2);
+}
+
 TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
     TemporaryFolder folder;
     // A 128 x 64 sheet at pixel scales 2 and 1 and zoom 3/2 becomes 384 x 96.
