@@ -145,7 +145,7 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(editor.sheet.pixels, sheet);
         EXPECT_EQ(std::vector<uint8_t>(editor.mapCells, editor.mapCells + mapCellCapacity), cells);
-        EXPECT_EQ(std::memcmp(&editor.state, &state, sizeof state), 0);
+        EXPECT_TRUE(editor.state == state);
         EXPECT_EQ(editor.history.position, position);
 
         // The window's look does not try the same broken file again; once it is mended, it reloads.
