@@ -1,4 +1,4 @@
-# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the four programs with
+# What `cmake --install` puts where, and the packages CPack makes of it: a .deb of the six programs with
 # their manual pages (gzip-compressed), documentation, examples, Debian copyright file and Z80
 # decompressors on Linux, a zip of the Windows programs with the README, the keys, the licence, the
 # examples and the Z80 decompressors on Windows.
@@ -24,7 +24,7 @@ endfunction()
 file(GLOB exampleFiles ${PROJECT_SOURCE_DIR}/examples/*)
 
 set(installedPrograms "")
-foreach(program gfxcut mapedit mapedit-headless maprender mapexport)
+foreach(program gfxcut mapedit mapedit-headless maprender mapexport mapimport)
     if(TARGET ${program})
         list(APPEND installedPrograms ${program})
     endif()
@@ -35,10 +35,10 @@ set(z80Decompressors ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.asm ${PROJECT_SOUR
                      ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.h)
 
 if(WIN32)
-    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapexport.exe
-    # and the two texts with Windows line ends.
+    # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapexport.exe,
+    # mapimport.exe and the two texts with Windows line ends.
     list(REMOVE_ITEM installedPrograms mapedit-headless maprender)
-    # Installing (and packing) needs only those three built, as the windows build preset builds them.
+    # Installing (and packing) needs only those four built, as the windows build preset builds them.
     set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
     set(windowsTexts ${CMAKE_BINARY_DIR}/windows-texts)
     write_installed_readme(${windowsTexts}/README.md "in the `examples` folder beside this README")
@@ -89,7 +89,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "the blocks a script names into one binary file; mapedit edits a tile map drawn with metatiles from a "
     "tile sheet in a window, mapedit-headless runs it from a key script, maprender draws a whole map "
     "into a PNG picture and mapexport writes a map as the game takes it (raw cells, C or assembler, rooms, "
-    "packing, metatiles), gfxcut's cut script for its sheet or a Tiled map.")
+    "packing, metatiles), gfxcut's cut script for its sheet or a Tiled map; mapimport turns a level "
+    "picture or a Tiled map into a map.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 if(WIN32)

@@ -1,6 +1,7 @@
 // gfxcut's settings, its fixed buffers and the operations of a run: argument scan, packing, cut script.
 #pragma once
 
+#include "firmware_colours.h"
 #include "format_text.h"
 #include "screen_mode.h"
 
@@ -112,10 +113,6 @@ struct RunFailure {
 // Scans the command line (program name first) into settings. Returns the usage error ("unknown option -o",
 // "missing the target path"), or empty.
 std::string scanArguments(int argc, const char* const* argv, ConverterSettings& settings);
-
-// Reads a -p list, firmware colours separated by commas, into colours (room for 16) and count. Returns
-// why it is not a list of 1 to 16 colours from 0 to 26, or empty.
-std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count);
 
 // The reason the settings cannot be used (mode or multiplier out of range), or empty.
 std::string checkSettings(const ConverterSettings& settings);

@@ -69,42 +69,6 @@ const char* valueNeeded(const char* option) {
 
 } // namespace
 
-std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count) {
-    count = 0;
-    if (*text == '\0') {
-        return "empty pen list (-p takes firmware colours 0 to 26, separated by commas)";
-    }
-    for (const char* cursor = text;; ++cursor) {
-        if (*cursor < '0' || *cursor > '9') {
-            return formatText(
-                "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
-        }
-        const char* start = cursor;
-        std::int32_t colour = 0;
-        while (*cursor >= '0' && *cursor <= '9' && colour <= 26) {
-            colour = colour * 10 + (*cursor++ - '0');
-        }
-        if (colour > 26) {
-            while (*cursor >= '0' && *cursor <= '9') {
-                ++cursor;
-            }
-            return formatText("invalid firmware colour %.*s in -p %s (colours are 0 to 26)",
-                              static_cast<int>(cursor - start), start, text);
-        }
-        if (count == 16) {
-            return formatText("pen list %s names more than 16 pens", text);
-        }
-        colours[count++] = colour;
-        if (*cursor == '\0') {
-            return {};
-        }
-        if (*cursor != ',') {
-            return formatText(
-                "invalid pen list \"%s\" (-p takes firmware colours 0 to 26, separated by commas)", text);
-        }
-    }
-}
-
 std::string scanArguments(int argc, const char* const* argv, ConverterSettings& settings) {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];

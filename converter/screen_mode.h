@@ -1,5 +1,8 @@
-// The facts of the three screen modes and of the firmware colours, written once for the whole converter.
+// The facts of the three screen modes, written once for the whole converter; the firmware colours are
+// shared with mapimport (common/firmware_colours.h).
 #pragma once
+
+#include "firmware_colours.h"
 
 #include <cstdint>
 
@@ -16,13 +19,6 @@ constexpr std::int32_t pensOfMode(std::int32_t mode) {
 // How wide a screen pixel of mode is, in the narrowest pixels the screen shows (those of mode 2): 4, 2, 1.
 constexpr std::int32_t pixelWidth(std::int32_t mode) {
     return mode == 0 ? 4 : mode == 1 ? 2 : 1;
-}
-
-// The colour of firmware colour number (0-26) as 0xRRGGBB: number = 9 green + 3 red + blue, each level
-// 0, 128 or 255.
-constexpr std::uint32_t firmwareColour(std::int32_t number) {
-    constexpr std::uint32_t levels[3] = {0, 128, 255};
-    return levels[number / 3 % 3] << 16 | levels[number / 9 % 3] << 8 | levels[number % 3];
 }
 
 // The gate array's colour number of each firmware colour.

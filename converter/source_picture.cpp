@@ -22,17 +22,6 @@ void readUpTo(std::FILE* source, std::vector<std::uint8_t>& file, std::size_t si
     }
 }
 
-// Squared RGB distance between two 0x..RRGGBB colours.
-std::int32_t colourDistance(std::uint32_t a, std::uint32_t b) {
-    std::int32_t sum = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::int32_t d =
-            static_cast<std::int32_t>((a >> shift) & 255) - static_cast<std::int32_t>((b >> shift) & 255);
-        sum += d * d;
-    }
-    return sum;
-}
-
 // Whether the info header read so far says the source is something other than an uncompressed 8-bit
 // picture with a full info header (those keep the plain reader below): got bytes from file byte 14 on.
 bool needsWholeReader(const unsigned char* header, std::size_t got) {
@@ -311,16 +300,7 @@ std::int32_t nearestPen(const ConverterSettings& settings, std::uint32_t colour)
     if (settings.transparentPen >= 0 && colour >> 24 == 0) {
         return settings.transparentPen;
     }
-    std::int32_t best = 0;
-    std::int32_t bestDistance = 0x7FFFFFFF;
-    for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
-        const std::int32_t distance = colourDistance(colour, firmwareColour(settings.penColours[pen]));
-        if (distance < bestDistance) {
-            best = pen;
-            bestDistance = distance;
-        }
-    }
-    return best;
+    return nearestFirmwarePen(settings.penColours, settings.penCount, colour);
 }
 
 std::string readSourcePicture(Converter& converter, const ConverterSettings& settings, std::FILE* source) {

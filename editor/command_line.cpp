@@ -79,3 +79,21 @@ std::string readEditorPaths(int argc, const char* const* argv, EditorPaths& path
     }
     return problem;
 }
+
+bool readScale(const char* text, int32_t& scale) {
+    int64_t value = 0;
+    if (*text == '\0') {
+        return false;
+    }
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        value = value * 10 + (*p - '0');
+        if (value > pictureSideLimit) {
+            return false;
+        }
+    }
+    scale = static_cast<int32_t>(value);
+    return value >= 1;
+}

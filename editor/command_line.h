@@ -47,3 +47,7 @@ const char* invocationName(int argc, const char* const* argv, const ProgramText&
 // mapedit's three paths: every argument after the program's name is one. The problem (see
 // pathCountProblem and descriptionPathProblem), or empty when paths holds them.
 std::string readEditorPaths(int argc, const char* const* argv, EditorPaths& paths);
+
+// The scale of -s (maprender, mapimport): decimal digits only, 1 to the largest picture side; false for
+// anything else.
+bool readScale(const char* text, int32_t& scale);

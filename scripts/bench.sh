@@ -11,8 +11,8 @@ minTime="${BENCH_MIN_TIME:-0.01}"
 bash scripts/install-deps.sh libbenchmark-dev cmake libstb-dev xz-utils
 
 cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j2 --target bench_gfxcut bench_mapedit bench_mapexport bench_zx0 gfxcut mapedit-headless
+cmake --build "$build" -j2 --target bench_gfxcut bench_mapedit bench_mapexport bench_mapimport bench_zx0 gfxcut mapedit-headless
 
-for program in bench_gfxcut bench_mapedit bench_mapexport bench_zx0; do
+for program in bench_gfxcut bench_mapedit bench_mapexport bench_mapimport bench_zx0; do
     "$build/bin/$program" --benchmark_min_time="$minTime"
 done

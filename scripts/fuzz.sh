@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
 build="${FUZZ_BUILD_DIR:-build/fuzz}"
 targets=(fuzz_tile_description fuzz_source_picture fuzz_cut_script fuzz_map_startup fuzz_sheet_picture
-    fuzz_pen_list fuzz_map_export fuzz_zx0_round_trip fuzz_zx0_decoder)
+    fuzz_pen_list fuzz_map_export fuzz_zx0_round_trip fuzz_zx0_decoder fuzz_tmx_reader fuzz_picture_import)
 
 # clang 14 and its libFuzzer runtime, where the machine lacks them.
 bash scripts/install-deps.sh clang-14 libclang-rt-14-dev cmake libstb-dev

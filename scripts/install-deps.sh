@@ -15,7 +15,7 @@ else
         libsdl2-dev libstb-dev libx11-dev                # mapedit: window, picture decoding, X11 test helper
         libpng-dev                                       # every PNG we write (previews, canvases, map pictures)
         xvfb xdotool x11-apps x11-utils imagemagick      # the real-window test: display, keys, screenshots, hints
-        tiled                                            # mapexport's Tiled maps: tmxrasterizer, --export-map
+        tiled                                            # mapexport's and mapimport's Tiled maps: tmxrasterizer, --export-map
     )
 fi
 

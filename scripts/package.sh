@@ -30,10 +30,10 @@ deb="$PWD/build/packages/cpctiles_${version}_$(dpkg --print-architecture).deb"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 doc=./usr/share/doc/cpctiles
-for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/bin/maprender \
+for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/bin/maprender ./usr/bin/mapimport \
     ./usr/share/man/man1/gfxcut.1.gz ./usr/share/man/man1/mapedit.1.gz \
     ./usr/share/man/man1/mapedit-headless.1.gz ./usr/share/man/man1/maprender.1.gz \
-    ./usr/bin/mapexport ./usr/share/man/man1/mapexport.1.gz \
+    ./usr/bin/mapexport ./usr/share/man/man1/mapexport.1.gz ./usr/share/man/man1/mapimport.1.gz \
     ./usr/share/cpctiles/z80/zx0_decompress.asm ./usr/share/cpctiles/z80/zx0_decompress.s \
     ./usr/share/cpctiles/z80/zx0_decompress.h \
     $doc/README.md $doc/formats.md $doc/copyright $doc/examples/forest.til $doc/examples/tiles.cut; do
@@ -90,7 +90,7 @@ echo "== installing $deb with apt-get"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" >/dev/null
 
 # Each program started with no arguments: its usage line and status 1, even without a display.
-for program in gfxcut mapedit mapedit-headless maprender mapexport; do
+for program in gfxcut mapedit mapedit-headless maprender mapexport mapimport; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
     status=0
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" </dev/null) || status=$?
@@ -109,16 +109,18 @@ examples=/usr/share/doc/cpctiles/examples
 [ -s "$work/forest.png" ] || fail "maprender wrote no picture"
 /usr/bin/mapexport - examples/forest.til - "$work/forest.bin" || fail "mapexport on the example"
 cmp -s examples/forest.map "$work/forest.bin" || fail "mapexport did not write the example's cells"
+/usr/bin/mapimport - examples/forest.til "$work/forest.png" "$work/forest.map" || fail "mapimport on the picture"
+cmp -s "$work/forest.map" examples/forest.map || fail "mapimport did not give the example map back"
 
 # Each manual page rendered without a warning, by groff and by man.
-for page in gfxcut mapedit mapedit-headless maprender mapexport; do
+for page in gfxcut mapedit mapedit-headless maprender mapexport mapimport; do
     file=/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || fail "$file is not installed"
     warnings=$(gzip -dc "$file" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$file: $warnings"
     man -l "$file" 2>&1 | grep -q "^NAME" || fail "man -l $file shows no NAME section"
 done
-echo "PASS: the .deb installs, its five programs run, its five manual pages render, it holds the licence"
+echo "PASS: the .deb installs, its six programs run, its six manual pages render, it holds the licence"
 echo "      and the examples its README names"
 
 # ---- The Windows zip ----
@@ -130,7 +132,7 @@ zip=build/windows/packages/cpctiles-$version-win32.zip
 listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
 expected="LICENSE.txt README.txt examples/forest.dib examples/forest.map examples/forest.til \
 examples/slanted.dib examples/slanted.map examples/slanted.til examples/tiles.bmp examples/tiles.cut \
-gfxcut.exe keys.txt mapedit.exe mapexport.exe z80/zx0_decompress.asm z80/zx0_decompress.h \
+gfxcut.exe keys.txt mapedit.exe mapexport.exe mapimport.exe z80/zx0_decompress.asm z80/zx0_decompress.h \
 z80/zx0_decompress.s "
 [ "$listed" = "$expected" ] || fail "$zip holds $listed"
 unzip -p "$zip" '*/LICENSE.txt' | grep -q 'Copyright (c) 2026 the cpctiles developers' || fail "no licence in $zip"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Build gfxcut.exe, mapedit.exe and mapexport.exe as 32-bit Windows console programs with mingw-w64 and
-# test them under Wine: no DLL beyond the system's own, gfxcut's and mapexport's golden cases, and
-# mapedit's real window under Xvfb.
+# Build gfxcut.exe, mapedit.exe, mapexport.exe and mapimport.exe as 32-bit Windows console programs with
+# mingw-w64 and test them under Wine: no DLL beyond the system's own, gfxcut's, mapexport's and
+# mapimport's golden cases, and mapedit's real window under Xvfb.
 #
 # Folders (outside the tree if you like): WINDOWS_BUILD_DIR (default build/windows) for the programs,
 # WINDOWS_HOST_BUILD_DIR (default build/windows-host) for the Linux helpers the tests compare with.
@@ -34,7 +34,7 @@ bash scripts/install-deps.sh g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64
 # ---- The 32-bit programs ----
 echo "== cross-building the 32-bit Windows programs in $buildDir"
 cmake --preset windows -B "$buildDir" -DCPCTILES_BUILD_CONVERTER=ON -DCPCTILES_BUILD_EDITOR=ON >/dev/null
-cmake --build "$buildDir" --target gfxcut mapedit mapexport -j2
+cmake --build "$buildDir" --target gfxcut mapedit mapexport mapimport -j2
 
 # A 32-bit console program that needs nothing but the DLLs every Windows has.
 systemDlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32|ws2_32)\.dll$'
@@ -53,6 +53,7 @@ checkProgram() {
 check "gfxcut.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/gfxcut.exe"
 check "mapedit.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/mapedit.exe"
 check "mapexport.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/mapexport.exe"
+check "mapimport.exe is a 32-bit console program with system DLLs only" checkProgram "$buildDir/bin/mapimport.exe"
 
 # ---- Wine, in a prefix of our own ----
 work=$(mktemp -d)
@@ -70,7 +71,7 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
     echo "         the tests below run a 64-bit build of the same sources under 64-bit Wine"
     testBuildDir=$buildDir-x64
     cmake --preset windows-x64 -B "$testBuildDir" -DCPCTILES_BUILD_CONVERTER=ON -DCPCTILES_BUILD_EDITOR=ON >/dev/null
-    cmake --build "$testBuildDir" --target gfxcut mapedit mapexport -j2
+    cmake --build "$testBuildDir" --target gfxcut mapedit mapexport mapimport -j2
     export WINE=/usr/lib/wine/wine64 WINELOADER=/usr/lib/wine/wine64
 fi
 echo "== making the Wine prefix"
@@ -111,6 +112,12 @@ for args in "$mapexportGolden"/*.args; do
     case=$(basename "$args" .args)
     check "mapexport.exe golden case $case" mapexportCase "$case"
 done
+
+# ---- mapimport.exe's golden cases, run by the program tests' own runner through Wine ----
+echo "== mapimport.exe: golden cases"
+check "mapimport.exe golden cases" env MAPIMPORT="$testBuildDir/bin/mapimport.exe" MAPRENDER=none \
+    CPCTILES_EMULATOR="$WINE" EXAMPLES_DIR="$root/examples" CPCTILES_VERSION=none \
+    python3 tests/editor/program/mapimport_tests.py -v Golden
 
 # ---- mapedit.exe's window under Xvfb, against mapedit-headless on Linux ----
 echo "== mapedit.exe: the window under Wine and Xvfb"

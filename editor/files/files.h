@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The description file being read, whether end of file has been met, and the lines read so far.
 struct TilReader {
@@ -79,6 +80,10 @@ bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
 // the client size follows; warning then says so. False when the view fits as it is.
 bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
                      std::string& warning);
+
+// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
+// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
+bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
 // safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).

@@ -137,6 +137,10 @@ bool saveMapAtExit(const Editor& editor, std::string& error) {
     return false;
 }
 
+bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return writeMap(path, MapBytes{bytes.data(), bytes.size(), nullptr, 0});
+}
+
 bool saveMapNow(Editor& editor) {
     if (!editor.state.modified) {
         return true;

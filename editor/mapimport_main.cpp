@@ -1,0 +1,322 @@
+// mapimport: a level picture (or a Tiled map) turned into the map file mapedit opens, each cell matched
+// against the metatiles as maprender draws them; with -a, cells that match none become new metatiles.
+#include "command_line.h"
+#include "firmware_colours.h"
+#include "mapimport.h"
+#include "png_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr ProgramText program = {
+    "mapimport",
+    "[-p F0,F1,...] [-s N] [-a] [-o OVERLAY.png] [-l LAYER] <tilemap.dib|-> tilemap.til "
+    "level.png|level.tmx <tilemap.map|->",
+    "Turns a picture of a level, drawn as maprender draws a map, into the map file mapedit opens: each\n"
+    "cell of the picture takes the lowest metatile of the description that is drawn identically. A Tiled\n"
+    "map (.tmx) instead of the picture gives its tile layer as the map. The sheet, the description and the\n"
+    "map load as in mapedit (\"-\" takes the description's path with .dib, .bmp or .png, or .map); the map\n"
+    "file is replaced safely, its permissions and any bytes past the map kept, or created.\n"
+    "When a cell matches no metatile nothing is written: the first such cells are listed with the nearest\n"
+    "metatile and how many pixels differ.\n"
+    "\n"
+    "  -p F0,F1,...    match the sheet's and the picture's pixels to the nearest of these firmware colours\n"
+    "                  (0 to 26, one a pen) before comparing, as gfxcut -p does\n"
+    "  -s N            the picture has N x N pixels for each sheet pixel, as maprender -s N draws it\n"
+    "  -a              add every distinct cell that matches no metatile as a new metatile: its pieces go\n"
+    "                  to the sheet (a PNG file, grown by whole rows of pieces, created when absent) and\n"
+    "                  the description's table grows; with an empty table a picture alone starts a project\n"
+    "  -o OVERLAY.png  write the picture with every cell that matches no metatile framed\n"
+    "  -l LAYER        the tile layer of a Tiled map to read, by name, when it has several\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n",
+};
+
+// Whether path names one of the files read; what the line names it.
+const char* inputNamed(const std::string& path, const MapImport& import) {
+    const struct {
+        const std::string& path;
+        const char* what;
+    } inputs[] = {{import.editor.sheetPath, "tile sheet"},
+                  {import.editor.descriptionPath, "tile description"},
+                  {import.picturePath, "level"}};
+    for (const auto& input : inputs) {
+        std::error_code code;
+        if (fs::equivalent(path, input.path, code)) {
+            return input.what;
+        }
+    }
+    return nullptr;
+}
+
+// Write the grown sheet beside the old one and rename it over it, its permissions kept: a failed write
+// never leaves half a sheet.
+bool writeSheet(const Bitmap& sheet, const std::string& path) {
+    std::error_code code;
+    std::string temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".saving";
+        if (attempt > 0) {
+            temporary += '-';
+            temporary += std::to_string(attempt);
+        }
+        if (!fs::exists(temporary, code) && !code) {
+            break;
+        }
+    }
+    const fs::perms permissions = fs::status(path, code).permissions();
+    if (!writePngFile(sheet, temporary)) {
+        return false;
+    }
+    if (fs::exists(path, code) && permissions != fs::perms::unknown) {
+        fs::permissions(temporary, permissions, code);
+    }
+    fs::rename(temporary, path, code);
+    if (code) {
+        fs::remove(temporary, code);
+        return false;
+    }
+    return true;
+}
+
+void printLookAlikes(const MapImport& import, const PictureMatch& match) {
+    if (match.lookAlikes.empty()) {
+        return;
+    }
+    std::string groups;
+    for (const std::vector<int32_t>& group : match.lookAlikes) {
+        groups += groups.empty() ? "" : ", ";
+        for (size_t i = 0; i < group.size(); ++i) {
+            groups += i == 0 ? "" : " = ";
+            groups += std::to_string(group[i]);
+        }
+    }
+    printWarning("warning: " + import.editor.descriptionPath +
+                 ": metatiles drawn alike cannot be told apart; their cells take the lowest: " + groups);
+}
+
+std::string cellText(const UnmatchedCell& cell) {
+    std::string text = "cell (";
+    text += std::to_string(cell.column);
+    text += ',';
+    text += std::to_string(cell.row);
+    text += ") matches no metatile";
+    return text;
+}
+
+void printUnmatched(const MapImport& import, const PictureMatch& match) {
+    const int32_t cells = import.editor.description.mapWidth * import.editor.description.mapHeight;
+    printLine("error: " + import.picturePath + ": " + std::to_string(match.unmatchedCount) + " of " +
+              std::to_string(cells) + " cells match no metatile, so " + import.editor.mapPath +
+              " is not written (-a adds them as new metatiles, -o frames them)!");
+    for (const UnmatchedCell& cell : match.listed) {
+        if (cell.nearest < 0) {
+            printLine(cellText(cell) + "; the description defines none");
+        } else {
+            printLine(cellText(cell) + "; nearest " + std::to_string(cell.nearest) + ", " +
+                      std::to_string(cell.differing) + " of " + std::to_string(cell.pixels) +
+                      " pixels differ");
+        }
+    }
+    const int32_t more = match.unmatchedCount - static_cast<int32_t>(match.listed.size());
+    if (more > 0) {
+        printLine("and " + std::to_string(more) + " more");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (answerHelpOrVersion(argc, argv, program)) {
+        return 0;
+    }
+    const char* name = invocationName(argc, argv, program);
+    // Options may stand anywhere among the four paths and match whole arguments; "-" is a path.
+    MapImportSettings settings;
+    std::vector<std::string> paths;
+    bool pensGiven = false;
+    bool layerGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool takesValue = argument == "-p" || argument == "-s" || argument == "-o" || argument == "-l";
+        if (takesValue && i + 1 == argc) {
+            const char* what = argument == "-p"   ? "a pen list"
+                               : argument == "-s" ? "a scale"
+                               : argument == "-o" ? "a picture path"
+                                                  : "a layer name";
+            return refuseCommandLine(name, program, argument + " needs " + what);
+        }
+        if (argument == "-a") {
+            settings.addMissing = true;
+        } else if (argument == "-p") {
+            const std::string reason = readPenList(argv[++i], settings.penColours, settings.penCount);
+            if (!reason.empty()) {
+                printLine("error: " + reason + "!");
+                return 1;
+            }
+            pensGiven = true;
+        } else if (argument == "-s") {
+            if (!readScale(argv[++i], settings.scale)) {
+                printLine(std::string("error: invalid scale ") + argv[i] +
+                          " (-s takes a whole number from 1 to " + std::to_string(pictureSideLimit) + ")!");
+                return 1;
+            }
+        } else if (argument == "-o") {
+            settings.overlayPath = argv[++i];
+        } else if (argument == "-l") {
+            settings.layerName = argv[++i];
+            layerGiven = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return refuseCommandLine(name, program, "unknown option " + argument);
+        } else {
+            paths.push_back(argument);
+        }
+    }
+    std::string problem = pathCountProblem(paths, {"tile sheet", "tile description", "level", "map"});
+    if (problem.empty()) {
+        problem = descriptionPathProblem(paths[1]);
+    }
+    if (!problem.empty()) {
+        return refuseCommandLine(name, program, problem);
+    }
+    static MapImport import;
+    import.picturePath = paths[2];
+    const bool tmx = isTmxPath(import.picturePath);
+    if (tmx && (settings.addMissing || pensGiven || settings.scale > 0 || !settings.overlayPath.empty())) {
+        printLine("error: " + import.picturePath + " is a Tiled map: -a, -o, -p and -s are for pictures!");
+        return 1;
+    }
+    if (!tmx && layerGiven) {
+        printLine("error: " + import.picturePath + " is a picture: -l is for Tiled maps (.tmx)!");
+        return 1;
+    }
+    std::string error;
+    if (!startImport(import, paths[0], paths[1], paths[3], settings, error)) {
+        printLine(error);
+        return 1;
+    }
+    Editor& editor = import.editor;
+    // The map and the overlay never replace what was read.
+    if (const char* what = inputNamed(editor.mapPath, import)) {
+        printLine("error: " + editor.mapPath + " is the " + what + ": not written over!");
+        return 1;
+    }
+    if (!settings.overlayPath.empty()) {
+        const char* what = inputNamed(settings.overlayPath, import);
+        std::error_code code;
+        if (what == nullptr && fs::equivalent(settings.overlayPath, editor.mapPath, code)) {
+            what = "map";
+        }
+        if (what != nullptr) {
+            printLine("error: " + settings.overlayPath + " is the " + what + ": not written over!");
+            return 1;
+        }
+        if (!mayWritePngOver(settings.overlayPath, error)) {
+            printLine(error);
+            return 1;
+        }
+    }
+    for (const std::string& warning : editor.warnings) {
+        printWarning(warning);
+    }
+    const auto cellCount = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    std::vector<uint8_t> cells;
+    AddedMetatiles added;
+    if (tmx) {
+        std::vector<char> text;
+        std::FILE* file = std::fopen(import.picturePath.c_str(), "rb");
+        if (file == nullptr) {
+            printLine("error: cannot open " + import.picturePath + "!");
+            return 1;
+        }
+        char buffer[65536];
+        size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() <= tmxFileLimit) {
+            text.insert(text.end(), buffer, buffer + got);
+        }
+        const bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed) {
+            printLine("error: cannot open " + import.picturePath + "!");
+            return 1;
+        }
+        TmxLayer layer;
+        std::vector<std::string> warnings;
+        if (!readTmxLayer(text.data(), text.size(), import.picturePath, settings.layerName, layer, error) ||
+            !takeTmxLayer(import, layer, cells, warnings, error)) {
+            printLine(error);
+            return 1;
+        }
+        for (const std::string& warning : warnings) {
+            printWarning(warning);
+        }
+    } else {
+        Bitmap picture;
+        std::string reason;
+        if (!loadPicture(import.picturePath, picture, reason)) {
+            std::error_code code;
+            const bool missing = !fs::exists(import.picturePath, code) && !code;
+            printLine("error: cannot open " + import.picturePath + "!" + (missing ? "" : "\n" + reason));
+            return 1;
+        }
+        PictureMatch match;
+        if (!matchPicture(import, picture, settings, match, error)) {
+            printLine(error);
+            return 1;
+        }
+        printLookAlikes(import, match);
+        if (!settings.overlayPath.empty() &&
+            !writePngFile(overlayPicture(import, picture, match), settings.overlayPath)) {
+            printLine("error: cannot write " + settings.overlayPath + "!");
+            return 1;
+        }
+        if (match.unmatchedCount > 0 && !settings.addMissing) {
+            printUnmatched(import, match);
+            return 1;
+        }
+        if (!addMissingMetatiles(import, picture, settings, match, added, error)) {
+            printLine(error);
+            return 1;
+        }
+        cells = match.cells;
+    }
+    // Every check has passed: the sheet and the description grow first, then the map is written.
+    if (!added.numbers.empty()) {
+        if (!writeSheet(added.sheet, editor.sheetPath)) {
+            printLine("error: cannot write " + editor.sheetPath + "!");
+            return 1;
+        }
+        if (!writeFileSafely(editor.descriptionPath, added.description)) {
+            printLine("error: cannot write " + editor.descriptionPath + "!");
+            return 1;
+        }
+    }
+    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), editor.mapCells);
+    editor.state.modified = 1;
+    if (!saveMapNow(editor)) {
+        printLine("error: cannot open " + editor.mapPath + "!");
+        return 1;
+    }
+    if (!added.numbers.empty()) {
+        std::string uses;
+        for (size_t i = 0; i < added.numbers.size(); ++i) {
+            uses += i == 0 ? "" : ", ";
+            uses += std::to_string(added.numbers[i]) + " (" + std::to_string(added.uses[i]) +
+                    (added.uses[i] == 1 ? " cell)" : " cells)");
+        }
+        printLine("added " + std::to_string(added.numbers.size()) +
+                  (added.numbers.size() == 1 ? " metatile to " : " metatiles to ") + editor.descriptionPath +
+                  " with " + std::to_string(added.newPieces) +
+                  (added.newPieces == 1 ? " new piece in " : " new pieces in ") + editor.sheetPath + ": " +
+                  uses);
+    }
+    return 0;
+}

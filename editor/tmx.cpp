@@ -1,0 +1,734 @@
+// Reading a Tiled map's tile layer: the XML scanned only as far as maps, tilesets, layers and their data
+// need, every length checked, nothing trusted.
+#include "tmx.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// One attribute of a start tag, its value with the entities replaced.
+struct Attribute {
+    std::string name;
+    std::string value;
+};
+
+// What the scan keeps of a tile layer until the one to read is chosen.
+struct LayerFound {
+    std::string name;
+    std::string widthText;
+    std::string heightText;
+    bool hasData = false;
+    std::string encoding;
+    std::string compression;
+    std::string data;                  // the text inside <data>
+    std::vector<std::string> tileGids; // the gid attribute of each <tile> inside <data>, as written
+    bool chunked = false;              // <chunk> inside <data>: the data of an infinite map
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isNameCharacter(char c) {
+    return c != '\0' && !isSpace(c) && c != '>' && c != '/' && c != '=' && c != '<' && c != '"' && c != '\'';
+}
+
+// The XML scan: a position in the text and the reason it stopped, if it did.
+struct Scanner {
+    const char* text;
+    size_t size;
+    size_t at = 0;
+    std::string failure;
+
+    bool startsWith(const char* literal) const {
+        const size_t length = std::strlen(literal);
+        return size - at >= length && std::memcmp(text + at, literal, length) == 0;
+    }
+    // Skip past the next occurrence of literal; false when it never comes.
+    bool skipPast(const char* literal) {
+        const size_t length = std::strlen(literal);
+        for (size_t i = at; i + length <= size; ++i) {
+            if (std::memcmp(text + i, literal, length) == 0) {
+                at = i + length;
+                return true;
+            }
+        }
+        return false;
+    }
+    void skipSpaces() {
+        while (at < size && isSpace(text[at])) {
+            ++at;
+        }
+    }
+    std::string readName() {
+        const size_t start = at;
+        while (at < size && isNameCharacter(text[at])) {
+            ++at;
+        }
+        return std::string(text + start, at - start);
+    }
+};
+
+// Append the character of code point code as UTF-8.
+void appendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The text with XML's entities and character references replaced; false for one we do not know.
+bool decodeEntities(const std::string& raw, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out += raw[i];
+            continue;
+        }
+        const size_t end = raw.find(';', i);
+        if (end == std::string::npos || end - i > 12) {
+            return false;
+        }
+        const std::string entity = raw.substr(i + 1, end - i - 1);
+        static const struct {
+            const char* name;
+            char character;
+        } named[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        bool known = false;
+        for (const auto& candidate : named) {
+            if (entity == candidate.name) {
+                out += candidate.character;
+                known = true;
+            }
+        }
+        if (!known) {
+            if (entity.size() < 2 || entity[0] != '#') {
+                return false;
+            }
+            const bool hex = entity[1] == 'x';
+            const size_t first = hex ? 2 : 1;
+            if (first >= entity.size()) {
+                return false;
+            }
+            uint32_t code = 0;
+            for (size_t k = first; k < entity.size(); ++k) {
+                const char c = entity[k];
+                uint32_t digit = 0;
+                if (c >= '0' && c <= '9') {
+                    digit = static_cast<uint32_t>(c - '0');
+                } else if (hex && c >= 'a' && c <= 'f') {
+                    digit = static_cast<uint32_t>(c - 'a' + 10);
+                } else if (hex && c >= 'A' && c <= 'F') {
+                    digit = static_cast<uint32_t>(c - 'A' + 10);
+                } else {
+                    return false;
+                }
+                code = code * (hex ? 16u : 10u) + digit;
+                if (code > 0x10FFFF) {
+                    return false;
+                }
+            }
+            appendUtf8(out, code);
+        }
+        i = end;
+    }
+    return true;
+}
+
+// The attributes of a start tag, up to its '>' or "/>"; empty says whether it closes itself.
+bool readAttributes(Scanner& scanner, std::vector<Attribute>& attributes, bool& empty) {
+    attributes.clear();
+    empty = false;
+    for (;;) {
+        scanner.skipSpaces();
+        if (scanner.at >= scanner.size) {
+            scanner.failure = "a tag is not closed";
+            return false;
+        }
+        if (scanner.startsWith("/>")) {
+            scanner.at += 2;
+            empty = true;
+            return true;
+        }
+        if (scanner.text[scanner.at] == '>') {
+            ++scanner.at;
+            return true;
+        }
+        Attribute attribute;
+        attribute.name = scanner.readName();
+        scanner.skipSpaces();
+        if (attribute.name.empty() || !scanner.startsWith("=")) {
+            scanner.failure = "broken attribute in a tag";
+            return false;
+        }
+        ++scanner.at;
+        scanner.skipSpaces();
+        if (scanner.at >= scanner.size ||
+            (scanner.text[scanner.at] != '"' && scanner.text[scanner.at] != '\'')) {
+            scanner.failure = "attribute " + attribute.name + " has no quoted value";
+            return false;
+        }
+        const char quote = scanner.text[scanner.at++];
+        const size_t start = scanner.at;
+        while (scanner.at < scanner.size && scanner.text[scanner.at] != quote) {
+            ++scanner.at;
+        }
+        if (scanner.at >= scanner.size) {
+            scanner.failure = "attribute " + attribute.name + " has no closing quote";
+            return false;
+        }
+        const std::string raw(scanner.text + start, scanner.at - start);
+        ++scanner.at;
+        if (!decodeEntities(raw, attribute.value)) {
+            scanner.failure = "attribute " + attribute.name + " holds an unknown entity";
+            return false;
+        }
+        attributes.push_back(std::move(attribute));
+    }
+}
+
+const std::string* findAttribute(const std::vector<Attribute>& attributes, const char* name) {
+    for (const Attribute& attribute : attributes) {
+        if (attribute.name == name) {
+            return &attribute.value;
+        }
+    }
+    return nullptr;
+}
+
+// A whole decimal number of at most 32 bits, nothing else; false for anything else.
+bool readUnsigned(const std::string& text, uint32_t& value) {
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (number > 0xFFFFFFFFu) {
+        return false;
+    }
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isSpace(text[first])) {
+        ++first;
+    }
+    while (last > first && isSpace(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == '/') {
+        return 63;
+    }
+    return -1;
+}
+
+// Base64 with whitespace anywhere and '=' padding only at the end; false for anything else.
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    uint32_t bits = 0;
+    int bitCount = 0;
+    int padding = 0;
+    size_t symbols = 0;
+    for (const char c : text) {
+        if (isSpace(c)) {
+            continue;
+        }
+        if (c == '=') {
+            ++padding;
+            ++symbols;
+            continue;
+        }
+        const int value = base64Value(c);
+        if (value < 0 || padding > 0) {
+            return false;
+        }
+        ++symbols;
+        bits = (bits << 6 | static_cast<uint32_t>(value)) & 0xFFFFFFu;
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            bytes.push_back(static_cast<uint8_t>(bits >> bitCount));
+        }
+    }
+    return symbols % 4 == 0 && padding <= 2;
+}
+
+uint32_t crc32Of(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+uint32_t adler32Of(const uint8_t* data, size_t size) {
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (size_t i = 0; i < size; ++i) {
+        a = (a + data[i]) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    return b << 16 | a;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+uint32_t littleEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+// Inflate a zlib stream (header, deflate data, Adler-32) into exactly expected bytes; a reason otherwise.
+bool inflateZlib(const std::vector<uint8_t>& stream, size_t expected, std::vector<uint8_t>& out,
+                 std::string& reason) {
+    reason = "the zlib data is broken or does not hold the layer's tiles";
+    if (stream.size() < 6 || stream.size() > 0x7FFFFFFF || expected > 0x7FFFFFFE) {
+        return false;
+    }
+    out.assign(expected + 1, 0);
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+                                            reinterpret_cast<const char*>(stream.data()),
+                                            static_cast<int>(stream.size()));
+    if (got < 0 || static_cast<size_t>(got) != expected) {
+        return false;
+    }
+    out.resize(expected);
+    // The checksum follows the deflate data; a stream cut short or changed shows here.
+    if (adler32Of(out.data(), out.size()) != bigEndian32(stream.data() + stream.size() - 4)) {
+        reason = "the zlib data's checksum does not match";
+        return false;
+    }
+    return true;
+}
+
+// Inflate one gzip member (header, deflate data, CRC-32 and size) into exactly expected bytes.
+bool inflateGzip(const std::vector<uint8_t>& stream, size_t expected, std::vector<uint8_t>& out,
+                 std::string& reason) {
+    reason = "the gzip data is broken or does not hold the layer's tiles";
+    if (stream.size() < 18 || stream.size() > 0x7FFFFFFF || expected > 0x7FFFFFFE || stream[0] != 0x1F ||
+        stream[1] != 0x8B || stream[2] != 8) {
+        return false;
+    }
+    const uint8_t flags = stream[3];
+    size_t at = 10;
+    const size_t end = stream.size() - 8;
+    if ((flags & 4) != 0) { // extra field
+        if (at + 2 > end) {
+            return false;
+        }
+        at += 2 + (stream[at] | size_t{stream[at + 1]} << 8);
+    }
+    for (const uint8_t flag : {uint8_t{8}, uint8_t{16}}) { // file name, comment: zero-terminated
+        if ((flags & flag) != 0) {
+            while (at < end && stream[at] != 0) {
+                ++at;
+            }
+            ++at;
+        }
+    }
+    if ((flags & 2) != 0) { // header checksum
+        at += 2;
+    }
+    if (at >= end) {
+        return false;
+    }
+    // stb_image's decoder reads a little ahead and fails where the data ends exactly with the deflate
+    // stream, as it may in gzip's trailer-less view; so the data goes to its zlib decoder between a zlib
+    // header and four bytes in place of the Adler-32, which that decoder does not check.
+    std::vector<uint8_t> wrapped = {0x78, 0x01};
+    wrapped.insert(wrapped.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+                   stream.begin() + static_cast<std::ptrdiff_t>(end));
+    wrapped.insert(wrapped.end(), 4, uint8_t{0});
+    out.assign(expected + 1, 0);
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(out.data()), static_cast<int>(out.size()),
+                                            reinterpret_cast<const char*>(wrapped.data()),
+                                            static_cast<int>(wrapped.size()));
+    if (got < 0 || static_cast<size_t>(got) != expected) {
+        return false;
+    }
+    out.resize(expected);
+    if (crc32Of(out.data(), out.size()) != littleEndian32(stream.data() + end) ||
+        littleEndian32(stream.data() + end + 4) != static_cast<uint32_t>(expected)) {
+        reason = "the gzip data's checksum or length does not match";
+        return false;
+    }
+    return true;
+}
+
+// The gids of the layer's data, width x height of them; a reason otherwise.
+bool layerGids(const LayerFound& layer, size_t count, std::vector<uint32_t>& gids, std::string& reason) {
+    gids.clear();
+    if (layer.encoding.empty()) {
+        // The oldest form: one <tile gid="..."/> a cell, a missing gid an empty tile.
+        if (!layer.compression.empty()) {
+            reason = "compression " + layer.compression + " needs an encoding";
+            return false;
+        }
+        for (const std::string& text : layer.tileGids) {
+            uint32_t gid = 0;
+            if (!text.empty() && !readUnsigned(text, gid)) {
+                reason = "tile gid \"" + text + "\" is not a whole number";
+                return false;
+            }
+            gids.push_back(gid);
+        }
+    } else if (layer.encoding == "csv") {
+        if (!layer.compression.empty()) {
+            reason = "CSV data cannot be compressed (compression " + layer.compression + ")";
+            return false;
+        }
+        const std::string& data = layer.data;
+        size_t at = 0;
+        const std::string whole = trimmed(data);
+        if (!whole.empty()) {
+            for (;;) {
+                const size_t comma = whole.find(',', at);
+                const std::string field =
+                    trimmed(whole.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+                uint32_t gid = 0;
+                if (!readUnsigned(field, gid)) {
+                    reason = "CSV value \"" + field.substr(0, 20) + "\" is not a whole number";
+                    return false;
+                }
+                gids.push_back(gid);
+                if (gids.size() > count) {
+                    break;
+                }
+                if (comma == std::string::npos) {
+                    break;
+                }
+                at = comma + 1;
+            }
+        }
+    } else if (layer.encoding == "base64") {
+        std::vector<uint8_t> bytes;
+        if (!decodeBase64(layer.data, bytes)) {
+            reason = "the base64 data is broken";
+            return false;
+        }
+        std::vector<uint8_t> plain;
+        if (layer.compression.empty()) {
+            plain = std::move(bytes);
+        } else if (layer.compression == "zlib") {
+            if (!inflateZlib(bytes, count * 4, plain, reason)) {
+                return false;
+            }
+        } else if (layer.compression == "gzip") {
+            if (!inflateGzip(bytes, count * 4, plain, reason)) {
+                return false;
+            }
+        } else {
+            reason = "compression " + layer.compression +
+                     " is not read (save the map with CSV, base64, zlib or gzip layer data)";
+            return false;
+        }
+        if (plain.size() % 4 != 0) {
+            reason = "the base64 data holds " + std::to_string(plain.size()) + " bytes, not 4 a tile";
+            return false;
+        }
+        for (size_t i = 0; i < plain.size(); i += 4) {
+            gids.push_back(littleEndian32(plain.data() + i));
+        }
+    } else {
+        reason = "encoding " + layer.encoding + " is not read (save the map with CSV or base64 layer data)";
+        return false;
+    }
+    if (gids.size() != count) {
+        reason = "the data holds " + std::string(gids.size() > count ? "more than " : "") +
+                 std::to_string(gids.size()) + " tiles, the layer " + std::to_string(count);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
+                  TmxLayer& layer, std::string& error) {
+    layer = TmxLayer{};
+    const auto fail = [&](const std::string& reason) {
+        error = "error: " + path + ": " + reason + "!";
+        return false;
+    };
+    if (size > tmxFileLimit) {
+        return fail("the file holds " + std::to_string(size) + " bytes, at most " +
+                    std::to_string(tmxFileLimit));
+    }
+    Scanner scanner{text, size, 0, {}};
+    std::vector<std::string> open; // the elements we are inside, outermost first
+    std::vector<LayerFound> layers;
+    bool sawMap = false;
+    bool infinite = false;
+    bool haveFirstGid = false;
+    uint32_t firstGid = 0;
+    std::string mapWidthText;
+    std::string mapHeightText;
+    std::vector<Attribute> attributes;
+    // The layer whose <data> the text belongs to, while inside one.
+    const auto inData = [&]() {
+        return open.size() >= 2 && open.back() == "data" && open[open.size() - 2] == "layer";
+    };
+    while (scanner.at < scanner.size) {
+        const char c = scanner.text[scanner.at];
+        if (c != '<') {
+            const size_t start = scanner.at;
+            while (scanner.at < scanner.size && scanner.text[scanner.at] != '<') {
+                ++scanner.at;
+            }
+            if (inData() && !layers.empty()) {
+                layers.back().data.append(scanner.text + start, scanner.at - start);
+            }
+            continue;
+        }
+        if (scanner.startsWith("<!--")) {
+            if (!scanner.skipPast("-->")) {
+                return fail("a comment is not closed");
+            }
+            continue;
+        }
+        if (scanner.startsWith("<![CDATA[")) {
+            const size_t start = scanner.at + 9;
+            if (!scanner.skipPast("]]>")) {
+                return fail("a CDATA section is not closed");
+            }
+            if (inData() && !layers.empty()) {
+                layers.back().data.append(scanner.text + start, scanner.at - 3 - start);
+            }
+            continue;
+        }
+        if (scanner.startsWith("<?")) {
+            if (!scanner.skipPast("?>")) {
+                return fail("a processing instruction is not closed");
+            }
+            continue;
+        }
+        if (scanner.startsWith("<!")) {
+            if (!scanner.skipPast(">")) {
+                return fail("a declaration is not closed");
+            }
+            continue;
+        }
+        if (scanner.startsWith("</")) {
+            scanner.at += 2;
+            const std::string name = scanner.readName();
+            scanner.skipSpaces();
+            if (!scanner.startsWith(">")) {
+                return fail("end tag </" + name + " is not closed");
+            }
+            ++scanner.at;
+            if (open.empty() || open.back() != name) {
+                return fail("end tag </" + name + "> does not match " +
+                            (open.empty() ? std::string("any open element") : "<" + open.back() + ">"));
+            }
+            open.pop_back();
+            continue;
+        }
+        ++scanner.at;
+        const std::string name = scanner.readName();
+        if (name.empty()) {
+            return fail("a '<' starts no tag");
+        }
+        bool empty = false;
+        if (!readAttributes(scanner, attributes, empty)) {
+            return fail(scanner.failure + " (<" + name + ">)");
+        }
+        const std::string parent = open.empty() ? std::string() : open.back();
+        if (open.empty() && name != "map") {
+            return fail("the document is not a Tiled map: it starts with <" + name + ">, not <map>");
+        }
+        if (name == "map" && open.empty()) {
+            if (sawMap) {
+                return fail("the file holds more than one <map>");
+            }
+            sawMap = true;
+            const std::string* value = findAttribute(attributes, "infinite");
+            infinite = value != nullptr && *value != "0";
+            if (const std::string* width = findAttribute(attributes, "width")) {
+                mapWidthText = *width;
+            }
+            if (const std::string* height = findAttribute(attributes, "height")) {
+                mapHeightText = *height;
+            }
+        } else if (name == "tileset" && parent == "map" && !haveFirstGid) {
+            const std::string* value = findAttribute(attributes, "firstgid");
+            if (value == nullptr || !readUnsigned(*value, firstGid) || firstGid == 0) {
+                return fail("the first tileset's firstgid \"" +
+                            (value ? value->substr(0, 20) : std::string()) +
+                            "\" is not a whole number of 1 or more");
+            }
+            haveFirstGid = true;
+        } else if (name == "layer" && (parent == "map" || parent == "group")) {
+            LayerFound found;
+            if (const std::string* value = findAttribute(attributes, "name")) {
+                found.name = *value;
+            }
+            if (const std::string* value = findAttribute(attributes, "width")) {
+                found.widthText = *value;
+            }
+            if (const std::string* value = findAttribute(attributes, "height")) {
+                found.heightText = *value;
+            }
+            layers.push_back(std::move(found));
+        } else if (name == "data" && parent == "layer" && !layers.empty()) {
+            LayerFound& found = layers.back();
+            if (found.hasData) {
+                return fail("tile layer \"" + found.name + "\" holds more than one <data>");
+            }
+            found.hasData = true;
+            if (const std::string* value = findAttribute(attributes, "encoding")) {
+                found.encoding = *value;
+            }
+            if (const std::string* value = findAttribute(attributes, "compression")) {
+                found.compression = *value;
+            }
+        } else if (name == "tile" && inData() && !layers.empty()) {
+            const std::string* value = findAttribute(attributes, "gid");
+            layers.back().tileGids.push_back(value != nullptr ? *value : std::string());
+        } else if (name == "chunk" && inData() && !layers.empty()) {
+            layers.back().chunked = true;
+        }
+        if (!empty) {
+            if (open.size() >= 256) {
+                return fail("elements are nested more than 256 deep");
+            }
+            open.push_back(name);
+        }
+    }
+    if (!sawMap) {
+        return fail("the file is not a Tiled map: it holds no <map>");
+    }
+    if (!open.empty()) {
+        return fail("<" + open.back() + "> is not closed");
+    }
+    if (infinite) {
+        return fail(
+            "an infinite map cannot be read: make it a fixed-size map (Map Properties, Infinite off)");
+    }
+    // The layer to read: the only one, or the one named.
+    std::vector<const LayerFound*> chosen;
+    std::string names;
+    for (const LayerFound& found : layers) {
+        names += (names.empty() ? "\"" : ", \"") + found.name + "\"";
+        if (layerName.empty() || found.name == layerName) {
+            chosen.push_back(&found);
+        }
+    }
+    if (layers.empty()) {
+        return fail("the map holds no tile layer");
+    }
+    if (!layerName.empty() && chosen.empty()) {
+        return fail("the map holds no tile layer named \"" + layerName + "\" (its tile layers: " + names +
+                    ")");
+    }
+    if (chosen.size() > 1) {
+        return fail(layerName.empty() ? "the map holds " + std::to_string(layers.size()) + " tile layers (" +
+                                            names + "): choose one with -l LAYER"
+                                      : "the map holds " + std::to_string(chosen.size()) +
+                                            " tile layers named \"" + layerName + "\"");
+    }
+    const LayerFound& found = *chosen.front();
+    const std::string which = "tile layer \"" + found.name + "\"";
+    // A layer without a size of its own takes the map's, as Tiled writes them equal.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const std::string& widthText = found.widthText.empty() ? mapWidthText : found.widthText;
+    const std::string& heightText = found.heightText.empty() ? mapHeightText : found.heightText;
+    if (!readUnsigned(widthText, width) || !readUnsigned(heightText, height) || width == 0 || height == 0 ||
+        width > 65535 || height > 65535 || uint64_t{width} * height > (uint64_t{1} << 24)) {
+        return fail(which + " has no usable size (width \"" + widthText.substr(0, 20) + "\", height \"" +
+                    heightText.substr(0, 20) + "\")");
+    }
+    if (found.chunked) {
+        return fail(which + " is stored in chunks, as infinite maps are: make it a fixed-size map");
+    }
+    if (!found.hasData) {
+        return fail(which + " holds no <data>");
+    }
+    const size_t count = size_t{width} * height;
+    std::vector<uint32_t> gids;
+    std::string reason;
+    if (!layerGids(found, count, gids, reason)) {
+        return fail(which + ": " + reason);
+    }
+    layer.name = found.name;
+    layer.width = static_cast<int32_t>(width);
+    layer.height = static_cast<int32_t>(height);
+    layer.cells.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t gid = gids[i];
+        // What is wrong with the tile, after its place.
+        const auto tileFault = [&](const std::string& what) {
+            std::string reason = which;
+            reason += ": the tile at (";
+            reason += std::to_string(i % width);
+            reason += ',';
+            reason += std::to_string(i / width);
+            reason += ") ";
+            reason += what;
+            return fail(reason);
+        };
+        if ((gid & 0xF0000000u) != 0) {
+            return tileFault("is flipped or rotated; a map cell holds a metatile as it is drawn");
+        }
+        if (gid == 0) {
+            continue;
+        }
+        if (!haveFirstGid) {
+            return tileFault("has gid " + std::to_string(gid) + " but the map has no tileset");
+        }
+        if (gid < firstGid) {
+            return tileFault("has gid " + std::to_string(gid) + ", below the first tileset's firstgid " +
+                             std::to_string(firstGid));
+        }
+        const uint32_t id = gid - firstGid;
+        if (id > 255) {
+            return tileFault("is tile " + std::to_string(id) + ", above 255: a map cell holds 0 to 255");
+        }
+        layer.cells[i] = static_cast<uint8_t>(id);
+    }
+    layer.width = static_cast<int32_t>(width);
+    error.clear();
+    return true;
+}

@@ -1,0 +1,159 @@
+// Tests of the Tiled map reader: the files Tiled writes in each encoding, and every refusal with its reason.
+#include "tmx.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A 3 x 2 map with one tileset (firstgid 1) around the given layers.
+std::string mapWith(const std::string& layers, const std::string& mapAttributes = "",
+                    const std::string& tilesets = "<tileset firstgid=\"1\" name=\"t\"/>") {
+    return "<?xml version=\"1.0\"?>\n<!-- a comment <layer> -->\n<map width=\"3\" height=\"2\" " +
+           mapAttributes + ">" + tilesets + layers + "</map>\n";
+}
+
+std::string csvLayer(const std::string& name, const std::string& gids) {
+    return "<layer name=\"" + name + "\" width=\"3\" height=\"2\"><data encoding=\"csv\">" + gids +
+           "</data></layer>";
+}
+
+struct ReadResult {
+    bool ok;
+    TmxLayer layer;
+    std::string error;
+};
+
+ReadResult readText(const std::string& text, const std::string& layerName = "") {
+    ReadResult result;
+    result.ok = readTmxLayer(text.data(), text.size(), "level.tmx", layerName, result.layer, result.error);
+    return result;
+}
+
+TEST(TmxReader, ReadsTheFilesTiledWritesInEveryEncoding) {
+    const std::string expected = fileText(EXAMPLES_DIR "/forest.map");
+    for (const char* encoding : {"csv", "base64", "zlib", "gzip"}) {
+        const std::string text = fileText(std::string(EDITOR_TEST_DATA "/tmx/forest-") + encoding + ".tmx");
+        const ReadResult result = readText(text);
+        ASSERT_TRUE(result.ok) << encoding << ": " << result.error;
+        EXPECT_EQ(result.layer.name, "ground");
+        EXPECT_EQ(result.layer.width, 24);
+        EXPECT_EQ(result.layer.height, 16);
+        EXPECT_EQ(std::string(result.layer.cells.begin(), result.layer.cells.end()), expected) << encoding;
+    }
+}
+
+TEST(TmxReader, TakesIdsFromTheFirstTilesetEmptyTilesAsZeroAndEveryXmlForm) {
+    // Ids count from the first tileset's firstgid, whatever the others say; gid 0 is an empty tile.
+    const ReadResult several = readText(
+        mapWith(csvLayer("a", "0,5,6,\n 7, 260 ,105"), "",
+                "<tileset firstgid=\"5\" name=\"x\"><tile id=\"1\"/></tileset><tileset firstgid=\"100\"/>"));
+    ASSERT_TRUE(several.ok) << several.error;
+    EXPECT_EQ(several.layer.cells, (std::vector<uint8_t>{0, 0, 1, 2, 255, 100}));
+    // The oldest form, one <tile> a cell, a missing gid empty; entities in names; CDATA data.
+    const ReadResult tiles = readText(mapWith("<layer name=\"a&amp;b&#x21;\" width='3' height='2'><data>"
+                                              "<tile gid=\"2\"/><tile/><tile gid=\"3\"/><tile gid=\"1\"/>"
+                                              "<tile gid=\"1\"/><tile gid=\"4\"/></data></layer>"),
+                                      "a&b!");
+    ASSERT_TRUE(tiles.ok) << tiles.error;
+    EXPECT_EQ(tiles.layer.cells, (std::vector<uint8_t>{1, 0, 2, 0, 0, 3}));
+    const ReadResult cdata =
+        readText(mapWith("<layer name=\"c\" width=\"3\" height=\"2\"><data "
+                         "encoding=\"base64\"><![CDATA[AgAAAAMAAAAEAAAABQAAAAYAAAAHAAAA]]>"
+                         "</data></layer>"));
+    ASSERT_TRUE(cdata.ok) << cdata.error;
+    EXPECT_EQ(cdata.layer.cells, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(TmxReader, PicksALayerByNameAmongSeveral) {
+    const std::string text = mapWith("<group name=\"g\">" + csvLayer("ground", "1,1,1,1,1,1") + "</group>" +
+                                     csvLayer("walls", "2,2,2,2,2,2") +
+                                     "<objectgroup name=\"things\"><object id=\"1\"/></objectgroup>");
+    const ReadResult both = readText(text);
+    EXPECT_FALSE(both.ok);
+    EXPECT_EQ(both.error,
+              "error: level.tmx: the map holds 2 tile layers (\"ground\", \"walls\"): choose one with "
+              "-l LAYER!");
+    const ReadResult walls = readText(text, "walls");
+    ASSERT_TRUE(walls.ok) << walls.error;
+    EXPECT_EQ(walls.layer.cells, std::vector<uint8_t>(6, 1));
+    const ReadResult missing = readText(text, "roof");
+    EXPECT_EQ(missing.error, "error: level.tmx: the map holds no tile layer named \"roof\" (its tile layers: "
+                             "\"ground\", \"walls\")!");
+}
+
+TEST(TmxReader, RefusesWhatCannotBecomeAMapWithTheReason) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {mapWith(csvLayer("a", "1,1,1,1,1,1"), "infinite=\"1\""), "an infinite map cannot be read"},
+        {mapWith(csvLayer("a", "1,2147483649,1,1,1,1")), "the tile at (1,0) is flipped or rotated"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,258")), "the tile at (2,1) is tile 257, above 255"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,1"), "", "<tileset firstgid=\"3\"/>"),
+         "the tile at (0,0) has gid 1, below the first tileset's firstgid 3"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,1"), "", ""), "but the map has no tileset"},
+        {mapWith(csvLayer("a", "1,1,1,1,1")), "the data holds 5 tiles, the layer 6"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,1,1")), "the data holds more than 7 tiles, the layer 6"},
+        {mapWith(csvLayer("a", "1,1,x,1,1,1")), "CSV value \"x\" is not a whole number"},
+        {mapWith(""), "the map holds no tile layer"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data "
+                 "encoding=\"base64\">AgAA*AMAAAA=</data></layer>"),
+         "the base64 data is broken"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data encoding=\"base64\" "
+                 "compression=\"zlib\">eJwBAgA=</data></layer>"),
+         "the zlib data is broken"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data encoding=\"base64\" "
+                 "compression=\"zstd\">AAAA</data></layer>"),
+         "compression zstd is not read"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data encoding=\"xml\"/></layer>"),
+         "encoding xml is not read"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data encoding=\"csv\"><chunk "
+                 "x=\"0\"/></data></layer>"),
+         "stored in chunks"},
+        {mapWith("<layer name=\"a\" width=\"-3\" height=\"2\"/>"), "has no usable size"},
+        {"<map width=\"3\"><layer name=\"a\">", "<layer> is not closed"},
+        {"<map><layer name=\"a\"></map>", "end tag </map> does not match <layer>"},
+        {"<map><layer name=\"a\" width=3></layer></map>", "attribute width has no quoted value"},
+        {"<map name=\"&bogus;\"></map>", "attribute name holds an unknown entity"},
+        {"<tileset/>", "it starts with <tileset>, not <map>"},
+        {"", "it holds no <map>"},
+        {"<map><!-- open", "a comment is not closed"},
+    };
+    for (const auto& test : cases) {
+        const ReadResult result = readText(test.text);
+        EXPECT_FALSE(result.ok) << test.text;
+        EXPECT_NE(result.error.find(test.reason), std::string::npos)
+            << result.error << "\nwanted: " << test.reason;
+        EXPECT_EQ(result.error.rfind("error: level.tmx: ", 0), 0u) << result.error;
+    }
+}
+
+TEST(TmxReader, ChecksTheCompressedDataItsDecoderAccepts) {
+    // The zlib fixture with its Adler-32 changed: the deflate data still decodes, the checksum tells.
+    std::string text = fileText(EDITOR_TEST_DATA "/tmx/forest-zlib.tmx");
+    const size_t end = text.find("</data>");
+    const size_t last = text.find_last_not_of(" \n", end - 1);
+    // The last base64 symbol before any padding carries checksum bits.
+    size_t at = last;
+    while (text[at] == '=') {
+        --at;
+    }
+    text[at] = text[at] == 'A' ? 'B' : 'A';
+    const ReadResult result = readText(text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("zlib data"), std::string::npos) << result.error;
+}
+
+} // namespace
