@@ -169,7 +169,6 @@ void startupInProcess(benchmark::State& state) {
             }
         },
         [&] {
-            headlessReset();
             Editor& editor = *startupEditor;
             editor = Editor{};
             std::string error;
@@ -177,10 +176,11 @@ void startupInProcess(benchmark::State& state) {
                 state.SkipWithError(error.c_str());
                 return;
             }
-            Window* window = createEditorWindow(editor.mapPath, editor.clientWidth, editor.clientHeight);
-            paintMapView(editor, windowCanvas(window));
-            showEditorWindow(window);
-            benchmark::DoNotOptimize(headlessCanvas(window).pixels.data());
+            const EditorWindow window(
+                createEditorWindow(editor.mapPath, editor.clientWidth, editor.clientHeight));
+            paintMapView(editor, windowCanvas(window.get()));
+            showEditorWindow(window.get());
+            benchmark::DoNotOptimize(headlessCanvas(window.get()).pixels.data());
         });
     state.SetLabel("forest example");
 }

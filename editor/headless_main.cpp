@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         return refuseCommandLine(invocationName(argc, argv, program), program, problem);
     }
-    headlessReset();
     // The script is read whole before anything else, so a bad key name stops the run before any change.
+    std::vector<ScriptLine> script;
     {
         std::string line;
         while (std::getline(std::cin, line)) {
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (kind == KeyLine::key) {
-                headlessQueueScriptLine(parsed);
+                script.push_back(parsed);
             }
         }
         // A closed standard input or a folder in its place gives no keys: say so rather than run blind.
@@ -83,17 +83,26 @@ int main(int argc, char** argv) {
         }
     }
     const auto editor = std::make_unique<Editor>();
-    const int status = runMapEditor(*editor, paths, printLine, printWarning);
+    if (!startMapEditor(*editor, paths, printLine, printWarning)) {
+        return 1;
+    }
+    const EditorWindow window = createSessionWindow(*editor);
+    if (window != nullptr) {
+        for (const ScriptLine& parsed : script) {
+            headlessQueueScriptLine(*window, parsed);
+        }
+    }
+    const int status = runStartedEditor(*editor, window.get(), printLine);
     const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
-    if (canvasPath != nullptr && *canvasPath != '\0' && headlessWindow() != nullptr) {
-        if (!writePngFile(headlessCanvas(headlessWindow()), canvasPath)) {
+    if (canvasPath != nullptr && *canvasPath != '\0' && window != nullptr) {
+        if (!writePngFile(headlessCanvas(window.get()), canvasPath)) {
             std::printf("error: cannot write %s!\n", canvasPath);
             return 1;
         }
     }
     const char* titlesPath = std::getenv("MAPEDIT_TITLES");
-    if (titlesPath != nullptr && *titlesPath != '\0' && headlessWindow() != nullptr) {
-        if (!writeTitles(headlessTitles(headlessWindow()), titlesPath)) {
+    if (titlesPath != nullptr && *titlesPath != '\0' && window != nullptr) {
+        if (!writeTitles(headlessTitles(window.get()), titlesPath)) {
             std::printf("error: cannot write %s!\n", titlesPath);
             return 1;
         }

@@ -74,11 +74,19 @@ EditorResult takeWindowEvent(Editor& editor, const WindowEvent& event, std::stri
 }
 
 int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn) {
+    if (!startMapEditor(editor, paths, print, warn)) {
+        return 1;
+    }
+    const EditorWindow window = createSessionWindow(editor);
+    return runStartedEditor(editor, window.get(), print);
+}
+
+bool startMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn) {
     std::string error;
     Bitmap loadedSheet;
     if (!startEditor(editor, paths, loadedSheet, error)) {
         print(error);
-        return 1;
+        return false;
     }
     // A view larger than the desktop opens at a smaller zoom, the largest that fits.
     int32_t largestWidth = 0;
@@ -91,16 +99,19 @@ int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, Li
     for (const std::string& warning : editor.warnings) {
         warn(warning);
     }
-    return runStartedEditor(editor, print);
+    return true;
 }
 
-int runStartedEditor(Editor& editor, LinePrinter print) {
-    std::string title = windowTitle(editor);
-    Window* window = createEditorWindow(title, editor.clientWidth, editor.clientHeight);
+EditorWindow createSessionWindow(const Editor& editor) {
+    return EditorWindow(createEditorWindow(windowTitle(editor), editor.clientWidth, editor.clientHeight));
+}
+
+int runStartedEditor(Editor& editor, Window* window, LinePrinter print) {
     if (window == nullptr) {
         print("error: cannot create window!");
         return 1;
     }
+    std::string title = windowTitle(editor);
     paintMapView(editor, windowCanvas(window));
     showEditorWindow(window);
     guardAgainstInterruption(editor);

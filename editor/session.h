@@ -23,10 +23,18 @@ EditorResult takeWindowEvent(Editor& editor, const WindowEvent& event, std::stri
 // The same for a key alone.
 EditorResult takeKey(Editor& editor, const KeyEvent& key, std::string& message);
 
-// The whole run on a fresh editor: start-up from the paths, its warnings to warn, then runStartedEditor.
-// Returns the exit status.
+// The whole run on a fresh editor: startMapEditor, then the window made for it (createSessionWindow)
+// and runStartedEditor on that window. Returns the exit status.
 int runMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn);
 
-// The run after a successful start-up: the window (none: "error: cannot create window!", status 1, the
-// map untouched), the loop with its messages shown as they come, and the save at exit.
-int runStartedEditor(Editor& editor, LinePrinter print);
+// Start-up from the paths, the view fitted to the desktop; its warnings to warn. False, with its line
+// printed, when it fails (status 1).
+bool startMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print, LinePrinter warn);
+
+// The backend's window for a started editor: its title and its client size. Null when it cannot be made.
+EditorWindow createSessionWindow(const Editor& editor);
+
+// The run after a successful start-up on the window the caller made for it (null:
+// "error: cannot create window!", status 1, the map untouched): the loop with its messages shown as they
+// come, and the save at exit. The window stays the caller's, readable after the run.
+int runStartedEditor(Editor& editor, Window* window, LinePrinter print);

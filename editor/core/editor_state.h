@@ -28,6 +28,9 @@ struct EditorState {
     int32_t clipboardWidth;
     int32_t clipboardHeight;
     bool modified; // the map differs from its file and is written back at exit; only the history sets it
+
+    // Field by field: the padding after modified holds nothing.
+    bool operator==(const EditorState&) const = default;
 };
 
 // The selection: the rectangle of map cells between the cursor and the anchor, bounds included. It is

@@ -7,6 +7,7 @@
 #include "graphics/graphics.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct Window; // the backend's own
@@ -50,3 +51,13 @@ void passKeyToSystem(Window* window, const KeyEvent& key);
 
 // Close the window (the user's close, Alt+F4); later events are close.
 void closeEditorWindow(Window* window);
+
+// Free the window once nothing reads it any more; null is fine. The real backends keep their one window,
+// closed, to the end of the process; the headless backend frees the window, which its caller owns.
+void destroyEditorWindow(Window* window);
+
+// A window that is destroyed when it goes out of scope.
+struct WindowDestroyer {
+    void operator()(Window* window) const { destroyEditorWindow(window); }
+};
+using EditorWindow = std::unique_ptr<Window, WindowDestroyer>;

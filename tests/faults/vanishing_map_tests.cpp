@@ -64,7 +64,6 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         ::setenv("TMPDIR", (work / "tmp").c_str(), 1); // where a recovery file goes
 
         // The program's own run, with the loss between its start-up, which has read the map, and the rest.
-        headlessReset();
         const auto editor = std::make_unique<Editor>();
         const std::string sheet = (folder / "forest.dib").string();
         const std::string description = (folder / "forest.til").string();
@@ -73,11 +72,13 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         std::string error;
         ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
         loss.happen(folder);
-        headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 1
-        headlessQueueKey(HeadlessKey{Key::right, true, false, false});  // brush 2
-        headlessQueueKey(HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
+        const EditorWindow window = createSessionWindow(*editor);
+        ASSERT_NE(window, nullptr);
+        headlessQueueKey(*window, HeadlessKey{Key::right, true, false, false});  // brush 1
+        headlessQueueKey(*window, HeadlessKey{Key::right, true, false, false});  // brush 2
+        headlessQueueKey(*window, HeadlessKey{Key::space, false, false, false}); // painted on cell (0, 0)
         printed.clear();
-        const int status = runStartedEditor(*editor, collectLine);
+        const int status = runStartedEditor(*editor, window.get(), collectLine);
 
         EXPECT_EQ(status, loss.saved ? 0 : 1) << printed;
         if (loss.saved) {

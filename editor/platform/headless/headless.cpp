@@ -6,17 +6,6 @@
 #include <utility>
 #include <vector>
 
-struct Window {
-    Bitmap canvas;
-    std::string title;
-    std::vector<std::string> titles; // every title shown, the first one included, in order
-    bool closed = false;
-    int32_t unhandledKeys = 0;
-    int32_t paintCount = 0;
-    int32_t clientWidth = 0; // the client area, larger than the canvas once the user enlarges it
-    int32_t clientHeight = 0;
-};
-
 namespace {
 
 enum class QueuedKind { key, close, mouse, resize, focus };
@@ -27,65 +16,57 @@ struct QueuedEvent {
     MouseEvent mouse; // at a window position; for a resize, x and y are the new client size
 };
 
-// One window per process, as with the real backends; it stays readable after it is closed.
-Window theWindow;
-bool windowMade = false;
-bool failCreation = false;
-std::deque<QueuedEvent> queue;
-
 } // namespace
 
-void headlessReset() {
-    theWindow = Window{};
-    windowMade = false;
-    failCreation = false;
-    queue.clear();
-}
+// One window, its input queued by its caller; it stays readable after it is closed, until it is destroyed.
+struct Window {
+    Bitmap canvas;
+    std::string title;
+    std::vector<std::string> titles; // every title shown, the first one included, in order
+    std::deque<QueuedEvent> queue;
+    bool closed = false;
+    int32_t unhandledKeys = 0;
+    int32_t paintCount = 0;
+    int32_t clientWidth = 0; // the client area, larger than the canvas once the user enlarges it
+    int32_t clientHeight = 0;
+};
 
-void headlessQueueKey(const HeadlessKey& key) {
+void headlessQueueKey(Window& window, const HeadlessKey& key) {
     QueuedEvent event;
     event.key = key;
-    queue.push_back(event);
+    window.queue.push_back(event);
 }
 
-void headlessQueueClose() {
+void headlessQueueClose(Window& window) {
     QueuedEvent event;
     event.kind = QueuedKind::close;
-    queue.push_back(event);
+    window.queue.push_back(event);
 }
 
-void headlessQueueMouse(const MouseEvent& mouse) {
+void headlessQueueMouse(Window& window, const MouseEvent& mouse) {
     QueuedEvent event;
     event.kind = QueuedKind::mouse;
     event.mouse = mouse;
-    queue.push_back(event);
+    window.queue.push_back(event);
 }
 
-void headlessQueueFocus() {
+void headlessQueueFocus(Window& window) {
     QueuedEvent event;
     event.kind = QueuedKind::focus;
-    queue.push_back(event);
+    window.queue.push_back(event);
 }
 
-void headlessQueueResize(int32_t width, int32_t height) {
+void headlessQueueResize(Window& window, int32_t width, int32_t height) {
     QueuedEvent event;
     event.kind = QueuedKind::resize;
     event.mouse.x = width;
     event.mouse.y = height;
-    queue.push_back(event);
+    window.queue.push_back(event);
 }
 
 void headlessClientSize(const Window* window, int32_t& width, int32_t& height) {
     width = window->clientWidth;
     height = window->clientHeight;
-}
-
-void headlessFailWindowCreation(bool fail) {
-    failCreation = fail;
-}
-
-Window* headlessWindow() {
-    return windowMade ? &theWindow : nullptr;
 }
 
 const Bitmap& headlessCanvas(const Window* window) {
@@ -105,19 +86,22 @@ int32_t headlessPaintCount(const Window* window) {
 }
 
 Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_t clientHeight) {
-    if (failCreation || clientWidth < 1 || clientHeight < 1) {
+    if (clientWidth < 1 || clientHeight < 1) {
         return nullptr;
     }
-    theWindow = Window{};
-    theWindow.title = title;
-    theWindow.titles.push_back(title);
-    theWindow.canvas.width = clientWidth;
-    theWindow.canvas.height = clientHeight;
-    theWindow.canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0);
-    theWindow.clientWidth = clientWidth;
-    theWindow.clientHeight = clientHeight;
-    windowMade = true;
-    return &theWindow;
+    auto* window = new Window; // NOLINT(cppcoreguidelines-owning-memory): the caller frees it
+    window->title = title;
+    window->titles.push_back(title);
+    window->canvas.width = clientWidth;
+    window->canvas.height = clientHeight;
+    window->canvas.pixels.assign(static_cast<size_t>(clientWidth) * static_cast<size_t>(clientHeight), 0);
+    window->clientWidth = clientWidth;
+    window->clientHeight = clientHeight;
+    return window;
+}
+
+void destroyEditorWindow(Window* window) {
+    delete window; // NOLINT(cppcoreguidelines-owning-memory): made by createEditorWindow
 }
 
 bool largestClientSize(int32_t& /*width*/, int32_t& /*height*/) {
@@ -152,12 +136,12 @@ void closeEditorWindow(Window* window) {
 WindowEvent nextWindowEvent(Window* window) {
     WindowEvent event;
     while (!window->closed) {
-        if (queue.empty()) {
+        if (window->queue.empty()) {
             window->closed = true; // input has run out: the user closes the window
             break;
         }
-        const QueuedEvent queued = queue.front();
-        queue.pop_front();
+        const QueuedEvent queued = window->queue.front();
+        window->queue.pop_front();
         switch (queued.kind) {
         case QueuedKind::close:
             window->closed = true;

@@ -16,34 +16,28 @@ struct HeadlessKey {
     bool alt = false;
 };
 
-// Forget every queued event and the last window; the next window starts afresh.
-void headlessReset();
+// The window is the caller's: createEditorWindow makes a fresh one each time (null for a client size
+// below 1 x 1, as a real window system refuses it), the caller fills its queue before the session runs
+// it, and reads it after the run; destroyEditorWindow (or EditorWindow) frees it. Two windows share nothing.
 
 // Queue a key press, or a close by the user, for the window's events. When the queue runs dry the user closes
 // the window, so a run always ends.
-void headlessQueueKey(const HeadlessKey& key);
-void headlessQueueClose();
+void headlessQueueKey(Window& window, const HeadlessKey& key);
+void headlessQueueClose(Window& window);
 
 // Queue the window's gaining the focus: the session looks at the sheet file, as on the real windows.
-void headlessQueueFocus();
+void headlessQueueFocus(Window& window);
 
 // Queue a mouse event at window position (event.x, event.y); it reaches the editor at the canvas position
 // that the window's scaling gives, as the real backends send it.
-void headlessQueueMouse(const MouseEvent& event);
+void headlessQueueMouse(Window& window, const MouseEvent& event);
 
 // Queue a change of the window's client size by the user: the canvas keeps its size and is shown scaled by
 // the largest whole factor that fits, centred (placeCanvas).
-void headlessQueueResize(int32_t width, int32_t height);
+void headlessQueueResize(Window& window, int32_t width, int32_t height);
 
 // The window's client size: the canvas size until a resize.
 void headlessClientSize(const Window* window, int32_t& width, int32_t& height);
-
-// Make createEditorWindow fail, as it does where there is no display.
-void headlessFailWindowCreation(bool fail);
-
-// The window made last (it outlives its closing, so its canvas can be read after the run); null before
-// the first.
-Window* headlessWindow();
 
 // What the window holds: its canvas (black at start), title, how many key presses the editor
 // did not take (system keys and keys that are no command), and how many paints were made.
@@ -70,5 +64,5 @@ struct ScriptLine {
 };
 KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed);
 
-// Queue what a parsed line does.
-void headlessQueueScriptLine(const ScriptLine& parsed);
+// Queue what a parsed line does on the window.
+void headlessQueueScriptLine(Window& window, const ScriptLine& parsed);

@@ -182,7 +182,7 @@ KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
     return KeyLine::unknown;
 }
 
-void headlessQueueScriptLine(const ScriptLine& parsed) {
+void headlessQueueScriptLine(Window& window, const ScriptLine& parsed) {
     const int32_t* n = parsed.numbers;
     // A mouse event at a window position with the line's modifiers held.
     const auto mouse = [&](MouseAction action, int32_t x, int32_t y, bool leftHeld) {
@@ -197,28 +197,28 @@ void headlessQueueScriptLine(const ScriptLine& parsed) {
     };
     switch (parsed.action) {
     case ScriptAction::key:
-        headlessQueueKey(parsed.key);
+        headlessQueueKey(window, parsed.key);
         break;
     case ScriptAction::click:
-        headlessQueueMouse(mouse(MouseAction::leftDown, n[0], n[1], true));
-        headlessQueueMouse(mouse(MouseAction::leftUp, n[0], n[1], false));
+        headlessQueueMouse(window, mouse(MouseAction::leftDown, n[0], n[1], true));
+        headlessQueueMouse(window, mouse(MouseAction::leftUp, n[0], n[1], false));
         break;
     case ScriptAction::rightClick:
-        headlessQueueMouse(mouse(MouseAction::rightDown, n[0], n[1], false));
+        headlessQueueMouse(window, mouse(MouseAction::rightDown, n[0], n[1], false));
         break;
     case ScriptAction::drag:
-        headlessQueueMouse(mouse(MouseAction::leftDown, n[0], n[1], true));
-        headlessQueueMouse(mouse(MouseAction::move, n[2], n[3], true));
-        headlessQueueMouse(mouse(MouseAction::leftUp, n[2], n[3], false));
+        headlessQueueMouse(window, mouse(MouseAction::leftDown, n[0], n[1], true));
+        headlessQueueMouse(window, mouse(MouseAction::move, n[2], n[3], true));
+        headlessQueueMouse(window, mouse(MouseAction::leftUp, n[2], n[3], false));
         break;
     case ScriptAction::wheel: {
         MouseEvent event = mouse(MouseAction::wheel, 0, 0, false);
         event.wheelDelta = n[0] * wheelNotch;
-        headlessQueueMouse(event);
+        headlessQueueMouse(window, event);
         break;
     }
     case ScriptAction::resize:
-        headlessQueueResize(n[0], n[1]);
+        headlessQueueResize(window, n[0], n[1]);
         break;
     }
 }

@@ -371,6 +371,10 @@ void closeEditorWindow(Window* window) {
     }
 }
 
+void destroyEditorWindow(Window* /*window*/) {
+    // The one window of the process stays, closed, to its end.
+}
+
 WindowEvent nextWindowEvent(Window* window) {
     WindowEvent event;
     while (!window->closed) {

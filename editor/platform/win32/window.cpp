@@ -313,6 +313,10 @@ void closeEditorWindow(Window* window) {
     }
 }
 
+void destroyEditorWindow(Window* /*window*/) {
+    // The one window of the process stays, closed, to its end.
+}
+
 WindowEvent nextWindowEvent(Window* window) {
     MSG systemMessage;
     while (window->events.empty() && !window->closed) {

@@ -145,4 +145,17 @@ inline void collectLine(const std::string& line) {
     printedLines() += line + "\n";
 }
 
+// The headless window the session makes for a started editor, these keys queued in it as the user presses
+// them; the test owns it and reads it after the run.
+inline EditorWindow windowWithKeys(const Editor& editor, const std::vector<HeadlessKey>& keys) {
+    EditorWindow window = createSessionWindow(editor);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+        for (const HeadlessKey& key : keys) {
+            headlessQueueKey(*window, key);
+        }
+    }
+    return window;
+}
+
 } // namespace editortest

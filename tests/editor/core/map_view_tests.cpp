@@ -246,18 +246,16 @@ TEST(MapView, WindowsMatchTheirGoldenPictures) {
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
         writeFile(folder.file("map.map"), readFile(resolve(c.map)));
-        headlessReset();
-        for (const HeadlessKey& k : c.keys) {
-            headlessQueueKey(k);
-        }
         const std::string sheet = resolve(c.sheet);
         const std::string description = resolve(c.description);
         const std::string map = folder.file("map.map");
         const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         const auto editor = std::make_unique<Editor>();
-        ASSERT_EQ(runMapEditor(*editor, paths, collectLine, collectLine), 0);
-        ASSERT_NE(headlessWindow(), nullptr);
-        const Bitmap& canvas = headlessCanvas(headlessWindow());
+        ASSERT_TRUE(startMapEditor(*editor, paths, collectLine, collectLine));
+        const EditorWindow window = windowWithKeys(*editor, c.keys);
+        ASSERT_EQ(runStartedEditor(*editor, window.get(), collectLine), 0);
+        ASSERT_NE(window, nullptr);
+        const Bitmap& canvas = headlessCanvas(window.get());
         const std::string golden = data + "/golden/" + c.name + ".png";
         if (update) {
             ASSERT_TRUE(writePng(canvas, golden)) << golden;

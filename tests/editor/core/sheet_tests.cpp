@@ -39,6 +39,7 @@ struct SheetRun {
     std::string description = folder.file("level.til");
     std::string map = folder.file("level.map");
     std::unique_ptr<Editor> editor = std::make_unique<Editor>();
+    EditorWindow window; // the last run's
 
     SheetRun() {
         EXPECT_TRUE(writeSheet(sheet, 0));
@@ -48,7 +49,6 @@ struct SheetRun {
             cells += static_cast<char>(i % 8);
         }
         writeFile(map, cells);
-        headlessReset();
         printedLines().clear();
         const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
@@ -56,11 +56,9 @@ struct SheetRun {
     }
     // The window run on the started editor with these keys; the canvas it painted last.
     Bitmap runWindow(const std::vector<HeadlessKey>& keys) {
-        for (const HeadlessKey& key : keys) {
-            headlessQueueKey(key);
-        }
-        EXPECT_EQ(runStartedEditor(*editor, collectLine), 0);
-        return headlessCanvas(headlessWindow());
+        window = windowWithKeys(*editor, keys);
+        EXPECT_EQ(runStartedEditor(*editor, window.get(), collectLine), 0);
+        return headlessCanvas(window.get());
     }
 };
 
@@ -97,8 +95,8 @@ TEST(SheetReload, CtrlRShowsTheSheetAsItIsNowOnDisk) {
     const Bitmap canvas = run.runWindow({HeadlessKey{Key::right}, ctrlR, HeadlessKey{Key::left}});
     EXPECT_EQ(canvas.pixels, after.pixels);
     EXPECT_EQ(printedLines(), "");
-    EXPECT_EQ(headlessUnhandledKeys(headlessWindow()), 0);
-    EXPECT_EQ(headlessPaintCount(headlessWindow()), 4); // the first paint and one for each key
+    EXPECT_EQ(headlessUnhandledKeys(run.window.get()), 0);
+    EXPECT_EQ(headlessPaintCount(run.window.get()), 4); // the first paint and one for each key
     EXPECT_EQ(run.editor->state.modified, 0);
 }
 
@@ -147,7 +145,7 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(editor.sheet.pixels, sheet);
         EXPECT_EQ(std::vector<uint8_t>(editor.mapCells, editor.mapCells + mapCellCapacity), cells);
-        EXPECT_EQ(std::memcmp(&editor.state, &state, sizeof state), 0);
+        EXPECT_TRUE(editor.state == state);
         EXPECT_EQ(editor.history.position, position);
 
         // The window's look does not try the same broken file again; once it is mended, it reloads.
@@ -170,7 +168,7 @@ TEST(SheetReload, TheFailedReloadIsShownOnOneLineAndEditingGoesOn) {
     EXPECT_EQ(printedLines(),
               "error: cannot reload " + run.sheet + ", the old sheet stays: not a BMP or PNG file\n");
     EXPECT_EQ(canvas.pixels, before.pixels);
-    EXPECT_EQ(headlessPaintCount(headlessWindow()), 3); // the failed reload asked for no paint
+    EXPECT_EQ(headlessPaintCount(run.window.get()), 3); // the failed reload asked for no paint
 }
 
 TEST(SheetReload, TheWindowsLookReloadsOnlyAChangedFile) {
@@ -191,13 +189,13 @@ TEST(SheetReload, TheHeadlessWindowLooksAtTheSheetWhenItGainsTheFocus) {
     SheetRun run;
     const Bitmap before = freshCanvas(run);
     ASSERT_TRUE(writeSheet(run.sheet, 0x00FFFFFFu));
-    headlessReset();
-    headlessQueueFocus();
+    run.window = windowWithKeys(*run.editor, {});
+    headlessQueueFocus(*run.window);
     printedLines().clear();
-    EXPECT_EQ(runStartedEditor(*run.editor, collectLine), 0);
+    EXPECT_EQ(runStartedEditor(*run.editor, run.window.get(), collectLine), 0);
     EXPECT_EQ(printedLines(), "");
-    EXPECT_EQ(headlessPaintCount(headlessWindow()), 2); // the first paint and the reloaded sheet's
-    const Bitmap shown = headlessCanvas(headlessWindow());
+    EXPECT_EQ(headlessPaintCount(run.window.get()), 2); // the first paint and the reloaded sheet's
+    const Bitmap shown = headlessCanvas(run.window.get());
     EXPECT_EQ(shown.pixels, freshCanvas(run).pixels);
     EXPECT_NE(shown.pixels, before.pixels);
 }

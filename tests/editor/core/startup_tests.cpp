@@ -22,22 +22,28 @@ struct ForestRun {
     std::string levels = folder.file("levels");
     int status = -1;
     std::unique_ptr<Editor> editor = std::make_unique<Editor>();
+    EditorWindow window;          // the run's, null without one
+    bool displayAvailable = true; // false: the window cannot be made, as where there is no display
 
     ForestRun() {
         std::filesystem::create_directory(levels);
         for (const char* name : {"forest.dib", "forest.til", "forest.map"}) {
             writeFile(levels + "/" + name, readFile(std::string(EXAMPLES_DIR) + "/" + name));
         }
-        headlessReset();
     }
+    // runMapEditor's steps, the keys queued in the window the session made.
     void run(const std::vector<HeadlessKey>& keys, const char* sheet = "-", const char* map = "-") {
-        for (const HeadlessKey& key : keys) {
-            headlessQueueKey(key);
-        }
         const std::string description = levels + "/forest.til";
         const EditorPaths paths{sheet, description.c_str(), map};
         printedLines().clear();
-        status = runMapEditor(*editor, paths, collectLine, collectLine);
+        if (!startMapEditor(*editor, paths, collectLine, collectLine)) {
+            status = 1;
+            return;
+        }
+        if (displayAvailable) {
+            window = windowWithKeys(*editor, keys);
+        }
+        status = runStartedEditor(*editor, window.get(), collectLine);
     }
     std::string map() const { return readFile(levels + "/forest.map"); }
 };
@@ -46,7 +52,7 @@ TEST(Startup, DashesLoadTheSheetAndMapBesideTheDescriptionAndTheTitleIsTheMapPat
     ForestRun run;
     run.run({HeadlessKey{Key::space}});
     ASSERT_EQ(run.status, 0);
-    Window* window = headlessWindow();
+    Window* window = run.window.get();
     ASSERT_NE(window, nullptr);
     // The title starts with the map path; the fill at (0, 0) left it modified.
     EXPECT_EQ(headlessTitles(window).front(), run.levels + "/forest.map - (0,0) = 1 - brush 0");
@@ -70,23 +76,45 @@ TEST(Startup, SystemKeysNeverReachTheEditorAndAltF4Closes) {
     EXPECT_EQ(run.editor->state.cursorRow, 1);
     EXPECT_EQ(run.editor->state.modified, 0); // the Space after Alt+F4 never came
     EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
-    EXPECT_EQ(headlessUnhandledKeys(headlessWindow()), 3);
+    EXPECT_EQ(headlessUnhandledKeys(run.window.get()), 3);
 }
 
 TEST(Startup, EachCommandKeyIsPaintedBeforeTheNextMessage) {
     ForestRun run;
     run.run({HeadlessKey{Key::right}, HeadlessKey{Key::right}, HeadlessKey{letterKey('Q')}});
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(headlessPaintCount(headlessWindow()), 3); // the first paint and one for each command key
+    EXPECT_EQ(headlessPaintCount(run.window.get()), 3); // the first paint and one for each command key
 }
 
 TEST(Startup, WithoutAWindowNothingIsEditedOrWritten) {
     ForestRun run;
-    headlessFailWindowCreation(true);
+    run.displayAvailable = false;
     run.run({HeadlessKey{Key::space}});
     EXPECT_EQ(printedLines(), "error: cannot create window!\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.map(), readFile(std::string(EXAMPLES_DIR) + "/forest.map"));
+}
+
+TEST(Startup, TwoEditorsInOneProcessEachTakeOnlyTheirOwnWindowsEvents) {
+    ForestRun first;
+    ForestRun second;
+    ForestRun* runs[] = {&first, &second};
+    for (ForestRun* run : runs) {
+        const std::string description = run->levels + "/forest.til";
+        const EditorPaths paths{"-", description.c_str(), "-"};
+        ASSERT_TRUE(startMapEditor(*run->editor, paths, collectLine, collectLine));
+    }
+    // Both windows filled before either runs.
+    first.window = windowWithKeys(*first.editor, {HeadlessKey{Key::right}, HeadlessKey{Key::right}});
+    second.window = windowWithKeys(*second.editor, {HeadlessKey{Key::down}});
+    EXPECT_EQ(runStartedEditor(*second.editor, second.window.get(), collectLine), 0);
+    EXPECT_EQ(runStartedEditor(*first.editor, first.window.get(), collectLine), 0);
+    EXPECT_EQ(first.editor->state.cursorColumn, 2);
+    EXPECT_EQ(first.editor->state.cursorRow, 0);
+    EXPECT_EQ(second.editor->state.cursorColumn, 0);
+    EXPECT_EQ(second.editor->state.cursorRow, 1);
+    EXPECT_EQ(headlessPaintCount(first.window.get()), 3);
+    EXPECT_EQ(headlessPaintCount(second.window.get()), 2);
 }
 
 TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
