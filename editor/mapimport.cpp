@@ -629,7 +629,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
                 const int64_t sy = y + ly;
                 // Outside the sheet a piece draws black.
                 const uint32_t colour = sx >= 0 && sy >= 0 && sx < sheet.width && sy < sheet.height
-                                            ? sheet.pixels[static_cast<size_t>(sy) * sheet.width + sx]
+                                            ? sheet.pixels[static_cast<size_t>(sy * sheet.width + sx)]
                                             : 0u;
                 image.colours.push_back(colour);
                 image.keys.push_back(pens.keyOf(colour));

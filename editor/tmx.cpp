@@ -700,14 +700,14 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
         const uint32_t gid = gids[i];
         // What is wrong with the tile, after its place.
         const auto tileFault = [&](const std::string& what) {
-            std::string reason = which;
-            reason += ": the tile at (";
-            reason += std::to_string(i % width);
-            reason += ',';
-            reason += std::to_string(i / width);
-            reason += ") ";
-            reason += what;
-            return fail(reason);
+            std::string fault = which;
+            fault += ": the tile at (";
+            fault += std::to_string(i % width);
+            fault += ',';
+            fault += std::to_string(i / width);
+            fault += ") ";
+            fault += what;
+            return fail(fault);
         };
         if ((gid & 0xF0000000u) != 0) {
             return tileFault("is flipped or rotated; a map cell holds a metatile as it is drawn");

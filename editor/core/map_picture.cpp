@@ -2,6 +2,7 @@
 #include "core/editor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -30,8 +31,9 @@ void drawCellGrid(const Editor& editor, int32_t left, int32_t top, Bitmap& pictu
                         continue;
                     }
                     for (int64_t row = y0; row < y1; ++row) {
-                        std::fill(owner.begin() + row * picture.width + x0,
-                                  owner.begin() + row * picture.width + x1, cell);
+                        const auto rowStart = static_cast<std::ptrdiff_t>(row * picture.width);
+                        std::fill(owner.begin() + rowStart + static_cast<std::ptrdiff_t>(x0),
+                                  owner.begin() + rowStart + static_cast<std::ptrdiff_t>(x1), cell);
                     }
                 }
             }
