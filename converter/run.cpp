@@ -290,7 +290,8 @@ const char* writeOutput(OutputFile& output, const void* bytes, std::size_t size,
             return "create";
         }
     }
-    bool written = std::fwrite(bytes, 1, size, output.file) == size;
+    // An empty output writes no byte: fwrite may not be given the null pointer an empty buffer has.
+    bool written = size == 0 || std::fwrite(bytes, 1, size, output.file) == size;
     // Flush first: some C runtimes report a failed final flush only here, not from fclose.
     written = std::fflush(output.file) == 0 && written;
     written = std::fclose(output.file) == 0 && written;
