@@ -3,8 +3,8 @@
 #include "map_export.h"
 
 #include "command_line.h"
-#include "core/layout.h"
-#include "files/files.h"
+#include "level/files.h"
+#include "level/layout.h"
 
 #include "picture.h"
 #include "source_names.h"
