@@ -155,7 +155,7 @@ mapedit_readonly_folder)
     expect_first_line 1 "error: cannot write readonly/open.map: no permission!"
     same readonly/open.map forest.ref
     [ -f "$TMPDIR/mapedit-open.map.recovered" ] || fail "the edits were not saved anywhere ($output)"
-    files=$(ls -A readonly | tr '\n' ' ')
+    files=$(find readonly -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
     [ "$files" = "locked.map open.map " ] || fail "stray files: $files"
     # A read-only map: one line, the map as it was, the edits in a recovery file.
     run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
