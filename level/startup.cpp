@@ -173,7 +173,8 @@ bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loaded, std::
         // The line says all there is about a file that does not exist; for any other the reason follows.
         std::error_code code;
         const bool missing = !std::filesystem::exists(editor.sheetPath, code) && !code;
-        error = "error: cannot open " + editor.sheetPath + "!" + (missing ? "" : "\n" + reason);
+        error = "error: cannot open " + editor.sheetPath + "!\n" +
+                (missing ? fileErrorReason(fileError(FileAction::open, editor.sheetPath, ENOENT)) : reason);
         return false;
     }
     if (!loadTileDescription(editor, editor.descriptionPath, error) ||

@@ -13,6 +13,7 @@
 #include "zx0.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -659,7 +660,9 @@ bool loadExportInputs(Editor& editor, const ExportSettings& settings, ExportInpu
         if (!loadPicture(editor.sheetPath, inputs.sheet, reason)) {
             std::error_code code;
             const bool missing = !std::filesystem::exists(editor.sheetPath, code) && !code;
-            error = "error: cannot open " + editor.sheetPath + "!" + (missing ? "" : "\n" + reason);
+            error =
+                "error: cannot open " + editor.sheetPath + "!\n" +
+                (missing ? fileErrorReason(fileError(FileAction::open, editor.sheetPath, ENOENT)) : reason);
             return false;
         }
         inputs.sheetRead = true;

@@ -2,10 +2,12 @@
 // maprender draws them (hashed, confirmed pixel by pixel), adding what is missing, taking a Tiled layer.
 #include "mapimport.h"
 
+#include "file_error.h"
 #include "firmware_colours.h"
 #include "picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -403,7 +405,9 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
     std::string reason;
     if (import.sheetExists || !settings.addMissing) {
         if (!loadPicture(editor.sheetPath, import.loadedSheet, reason)) {
-            error = "error: cannot open " + editor.sheetPath + "!" + (sheetMissing ? "" : "\n" + reason);
+            error = "error: cannot open " + editor.sheetPath + "!\n" +
+                    (sheetMissing ? fileErrorReason(fileError(FileAction::open, editor.sheetPath, ENOENT))
+                                  : reason);
             return false;
         }
     }

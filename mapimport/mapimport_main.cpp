@@ -6,6 +6,7 @@
 #include "mapimport.h"
 #include "output_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
         std::vector<char> text;
         std::FILE* file = std::fopen(import.picturePath.c_str(), "rb");
         if (file == nullptr) {
-            printLine("error: cannot open " + import.picturePath + "!");
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      fileErrorReason(fileError(FileAction::open, import.picturePath, errno)));
             return 1;
         }
         char buffer[65536];
@@ -196,9 +198,11 @@ int main(int argc, char** argv) {
             text.insert(text.end(), buffer, buffer + got);
         }
         const bool failed = std::ferror(file) != 0;
+        const int readError = errno;
         std::fclose(file);
         if (failed) {
-            printLine("error: cannot open " + import.picturePath + "!");
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      fileErrorReason(fileError(FileAction::read, import.picturePath, readError)));
             return 1;
         }
         TmxLayer layer;
@@ -217,7 +221,9 @@ int main(int argc, char** argv) {
         if (!loadPicture(import.picturePath, picture, reason)) {
             std::error_code code;
             const bool missing = !fs::exists(import.picturePath, code) && !code;
-            printLine("error: cannot open " + import.picturePath + "!" + (missing ? "" : "\n" + reason));
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      (missing ? fileErrorReason(fileError(FileAction::open, import.picturePath, ENOENT))
+                               : reason));
             return 1;
         }
         PictureMatch match;

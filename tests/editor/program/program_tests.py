@@ -84,7 +84,8 @@ class StartupErrors(Folder):
              "error: cannot open levels.dib!\nnone of levels.dib, levels.bmp and levels.png exists\n"),
             # the sheet is loaded first, so with both missing the sheet is named
             (["-", "missing/forest.til", "-"], MISSING_DERIVED_SHEET),
-            (["levels/forest.dib", "missing/forest.til", "-"], "error: cannot open missing/forest.til!\n"),
+            (["levels/forest.dib", "missing/forest.til", "-"],
+             "error: cannot open missing/forest.til!\nits folder missing is not there\n"),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map"],
              "error: cannot open levels/absent.map!\n" + MISSING_MAP_REASON),
             (["levels/forest.dib", "levels", "-"], usage % MAPEDIT),
@@ -236,7 +237,7 @@ class HelpAndVersion(Folder):
                     self.assertEqual(self.run_program(program, args), (1, usage % program))
                     self.assertTrue(self.last_stderr.endswith("%s --help lists every option\n" % program))
         status, output = self.run_program(MAPEDIT, ["--help", "levels/forest.til", "-"])
-        self.assertEqual((status, output), (1, "error: cannot open --help!\n"))
+        self.assertEqual((status, output), (1, "error: cannot open --help!\nnot found\n"))
 
 
 class Saving(Folder):
