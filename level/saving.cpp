@@ -1,6 +1,6 @@
-// Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: a
-// temporary file renamed over the map, in place where that cannot be done, and at exit a recovery file
-// when the map cannot be written at all.
+// Writing a level's map back, followed by the bytes its file held past the map: a temporary file renamed
+// over the map, in place where that cannot be done, and a recovery file when the map cannot be written at
+// all.
 #include "level/files.h"
 
 #include <filesystem>
@@ -20,9 +20,9 @@ struct MapBytes {
     size_t tailCount;
 };
 
-MapBytes mapBytesOf(const Editor& editor) {
-    return {editor.mapCells, static_cast<size_t>(mapCellCount(editor.description)), editor.mapTail.data(),
-            editor.mapTail.size()};
+MapBytes mapBytesOf(const Level& level) {
+    return {level.mapCells, static_cast<size_t>(mapCellCount(level.description)), level.mapTail.data(),
+            level.mapTail.size()};
 }
 
 // Write all bytes to an already open file and close it; false when any step fails.
@@ -121,17 +121,14 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
 
 } // namespace
 
-bool saveMapAtExit(const Editor& editor, std::string& error) {
-    if (!editor.state.modified) {
+bool saveLevelMap(const Level& level, std::string& error) {
+    const MapBytes bytes = mapBytesOf(level);
+    if (writeMap(level.mapPath, bytes)) {
         return true;
     }
-    const MapBytes bytes = mapBytesOf(editor);
-    if (writeMap(editor.mapPath, bytes)) {
-        return true;
-    }
-    error = "error: cannot open " + editor.mapPath + "!";
+    error = "error: cannot open " + level.mapPath + "!";
     std::string recovered;
-    if (writeRecovery(editor.mapPath, bytes, recovered)) {
+    if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
     return false;
@@ -141,13 +138,6 @@ bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
     return writeMap(path, MapBytes{bytes.data(), bytes.size(), nullptr, 0});
 }
 
-bool saveMapNow(Editor& editor) {
-    if (!editor.state.modified) {
-        return true;
-    }
-    if (!writeMap(editor.mapPath, mapBytesOf(editor))) {
-        return false;
-    }
-    markHistorySaved(editor);
-    return true;
+bool writeLevelMap(const Level& level) {
+    return writeMap(level.mapPath, mapBytesOf(level));
 }

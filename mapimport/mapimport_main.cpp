@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -45,8 +46,8 @@ const char* inputNamed(const std::string& path, const MapImport& import) {
     const struct {
         const std::string& path;
         const char* what;
-    } inputs[] = {{import.editor.sheetPath, "tile sheet"},
-                  {import.editor.descriptionPath, "tile description"},
+    } inputs[] = {{import.level.sheetPath, "tile sheet"},
+                  {import.level.descriptionPath, "tile description"},
                   {import.picturePath, "level"}};
     for (const auto& input : inputs) {
         std::error_code code;
@@ -99,7 +100,7 @@ void printLookAlikes(const MapImport& import, const PictureMatch& match) {
             groups += std::to_string(group[i]);
         }
     }
-    printWarning("warning: " + import.editor.descriptionPath +
+    printWarning("warning: " + import.level.descriptionPath +
                  ": metatiles drawn alike cannot be told apart; their cells take the lowest: " + groups);
 }
 
@@ -113,9 +114,9 @@ std::string cellText(const UnmatchedCell& cell) {
 }
 
 void printUnmatched(const MapImport& import, const PictureMatch& match) {
-    const int32_t cells = import.editor.description.mapWidth * import.editor.description.mapHeight;
+    const int32_t cells = import.level.description.mapWidth * import.level.description.mapHeight;
     printLine("error: " + import.picturePath + ": " + std::to_string(match.unmatchedCount) + " of " +
-              std::to_string(cells) + " cells match no metatile, so " + import.editor.mapPath +
+              std::to_string(cells) + " cells match no metatile, so " + import.level.mapPath +
               " is not written (-a adds them as new metatiles, -o frames them)!");
     for (const UnmatchedCell& cell : match.listed) {
         if (cell.nearest < 0) {
@@ -187,7 +188,9 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         return refuseCommandLine(name, program, problem);
     }
-    static MapImport import;
+    // The level and the sheets of one import, too large for the stack of some systems.
+    const auto importRecord = std::make_unique<MapImport>();
+    MapImport& import = *importRecord;
     import.picturePath = paths[2];
     const bool tmx = isTmxPath(import.picturePath);
     if (tmx && (settings.addMissing || pensGiven || settings.scale > 0 || !settings.overlayPath.empty())) {
@@ -203,16 +206,16 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    Editor& editor = import.editor;
+    Level& level = import.level;
     // The map and the overlay never replace what was read.
-    if (const char* what = inputNamed(editor.mapPath, import)) {
-        printLine("error: " + editor.mapPath + " is the " + what + ": not written over!");
+    if (const char* what = inputNamed(level.mapPath, import)) {
+        printLine("error: " + level.mapPath + " is the " + what + ": not written over!");
         return 1;
     }
     if (!settings.overlayPath.empty()) {
         const char* what = inputNamed(settings.overlayPath, import);
         std::error_code code;
-        if (what == nullptr && fs::equivalent(settings.overlayPath, editor.mapPath, code)) {
+        if (what == nullptr && fs::equivalent(settings.overlayPath, level.mapPath, code)) {
             what = "map";
         }
         if (what != nullptr) {
@@ -224,10 +227,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         printWarning(warning);
     }
-    const auto cellCount = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    const auto cellCount = static_cast<size_t>(level.description.mapWidth * level.description.mapHeight);
     std::vector<uint8_t> cells;
     AddedMetatiles added;
     if (tmx) {
@@ -290,19 +293,18 @@ int main(int argc, char** argv) {
     }
     // Every check has passed: the sheet and the description grow first, then the map is written.
     if (!added.numbers.empty()) {
-        if (!writeSheet(added.sheet, editor.sheetPath)) {
-            printLine("error: cannot write " + editor.sheetPath + "!");
+        if (!writeSheet(added.sheet, level.sheetPath)) {
+            printLine("error: cannot write " + level.sheetPath + "!");
             return 1;
         }
-        if (!writeFileSafely(editor.descriptionPath, added.description)) {
-            printLine("error: cannot write " + editor.descriptionPath + "!");
+        if (!writeFileSafely(level.descriptionPath, added.description)) {
+            printLine("error: cannot write " + level.descriptionPath + "!");
             return 1;
         }
     }
-    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), editor.mapCells);
-    editor.state.modified = 1;
-    if (!saveMapNow(editor)) {
-        printLine("error: cannot open " + editor.mapPath + "!");
+    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), level.mapCells);
+    if (!writeLevelMap(level)) {
+        printLine("error: cannot open " + level.mapPath + "!");
         return 1;
     }
     if (!added.numbers.empty()) {
@@ -313,9 +315,9 @@ int main(int argc, char** argv) {
                     (added.uses[i] == 1 ? " cell)" : " cells)");
         }
         printLine("added " + std::to_string(added.numbers.size()) +
-                  (added.numbers.size() == 1 ? " metatile to " : " metatiles to ") + editor.descriptionPath +
+                  (added.numbers.size() == 1 ? " metatile to " : " metatiles to ") + level.descriptionPath +
                   " with " + std::to_string(added.newPieces) +
-                  (added.newPieces == 1 ? " new piece in " : " new pieces in ") + editor.sheetPath + ": " +
+                  (added.newPieces == 1 ? " new piece in " : " new pieces in ") + level.sheetPath + ": " +
                   uses);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "graphics/png_file.h"
 #include "level/files.h"
+#include "level/map_picture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -66,10 +67,10 @@ int main(int argc, char** argv) {
     const std::string& picturePath = paths[3];
     // The sheet, the description and the map load as mapedit loads them, "-" derivation and checks alike;
     // the sheet as its file holds it stays for a scale of its own.
-    static Editor editor;
+    Level level;
     Bitmap loadedSheet;
     std::string error;
-    if (!startEditor(editor, EditorPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
+    if (!loadLevel(level, LevelPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
         printLine(error);
         return 1;
     }
@@ -77,9 +78,8 @@ int main(int argc, char** argv) {
     const struct {
         const std::string& path;
         const char* what;
-    } inputs[] = {{editor.sheetPath, "tile sheet"},
-                  {editor.descriptionPath, "tile description"},
-                  {editor.mapPath, "map"}};
+    } inputs[] = {
+        {level.sheetPath, "tile sheet"}, {level.descriptionPath, "tile description"}, {level.mapPath, "map"}};
     for (const auto& input : inputs) {
         std::error_code code;
         if (std::filesystem::equivalent(picturePath, input.path, code)) {
@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         printWarning(warning);
     }
     Bitmap picture;
-    if (!renderMapPicture(editor, settings, loadedSheet, picture, error)) {
+    if (!renderMapPicture(level, settings, loadedSheet, picture, error)) {
         printLine(error);
         return 1;
     }
