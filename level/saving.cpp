@@ -1,6 +1,6 @@
-// Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: through
-// the output transaction (a temporary file renamed over the map, never the map written in place), and at
-// exit a recovery file when the map cannot be written.
+// Writing a level's map back, followed by the bytes its file held past the map: through the output
+// transaction (a temporary file renamed over the map, never the map written in place), and a recovery
+// file when the map cannot be written.
 #include "level/files.h"
 #include "output_files.h"
 
@@ -21,9 +21,9 @@ struct MapBytes {
     size_t tailCount;
 };
 
-MapBytes mapBytesOf(const Editor& editor) {
-    return {editor.mapCells, static_cast<size_t>(mapCellCount(editor.description)), editor.mapTail.data(),
-            editor.mapTail.size()};
+MapBytes mapBytesOf(const Level& level) {
+    return {level.mapCells, static_cast<size_t>(mapCellCount(level.description)), level.mapTail.data(),
+            level.mapTail.size()};
 }
 
 // Write all bytes to an already open file and close it; false when any step fails.
@@ -55,11 +55,6 @@ std::string joined(const MapBytes& bytes) {
     return text;
 }
 
-// The map written whole or not at all; a device or pipe is written directly.
-FileError writeMap(const std::string& path, const MapBytes& bytes) {
-    return writeOutputs({OutputFile{path, joined(bytes)}});
-}
-
 bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::string& recovered) {
     std::error_code code;
     const fs::file_status status = fs::status(mapPath, code);
@@ -86,36 +81,26 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
 
 } // namespace
 
-bool saveMapAtExit(const Editor& editor, std::string& error) {
-    if (!editor.state.modified) {
-        return true;
-    }
-    const MapBytes bytes = mapBytesOf(editor);
-    const FileError fault = writeMap(editor.mapPath, bytes);
+bool saveLevelMap(const Level& level, std::string& error) {
+    const MapBytes bytes = mapBytesOf(level);
+    const FileError fault = writeOutputs({OutputFile{level.mapPath, joined(bytes)}});
     if (!fault.failed()) {
         return true;
     }
     error = saveFailureLine(fault);
     std::string recovered;
-    if (writeRecovery(editor.mapPath, bytes, recovered)) {
+    if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
     return false;
 }
 
-FileError saveMapNow(Editor& editor) {
-    if (!editor.state.modified) {
-        return {};
-    }
-    FileError fault = writeMap(editor.mapPath, mapBytesOf(editor));
-    if (!fault.failed()) {
-        markHistorySaved(editor);
-    }
-    return fault;
+FileError writeLevelMap(const Level& level) {
+    return writeOutputs({OutputFile{level.mapPath, mapFileBytes(level)}});
 }
 
-std::string mapFileBytes(const Editor& editor) {
-    return joined(mapBytesOf(editor));
+std::string mapFileBytes(const Level& level) {
+    return joined(mapBytesOf(level));
 }
 
 std::string saveFailureLine(const FileError& fault) {

@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", error.c_str());
         return 1;
     }
-    static Editor editor;
+    Level level;
     ExportInputs inputs;
     std::vector<ExportFile> files;
-    if (!loadExportInputs(editor, settings, inputs, error) ||
-        !buildExport(editor, inputs, settings, files, error)) {
+    if (!loadExportInputs(level, settings, inputs, error) ||
+        !buildExport(level, inputs, settings, files, error)) {
         std::printf("%s\n", error.c_str());
         return 1;
     }
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
     // Every output in memory, then all of them written whole or none.

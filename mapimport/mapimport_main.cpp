@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,7 +60,7 @@ void printLookAlikes(const MapImport& import, const PictureMatch& match) {
             groups += std::to_string(group[i]);
         }
     }
-    printWarning("warning: " + import.editor.descriptionPath +
+    printWarning("warning: " + import.level.descriptionPath +
                  ": metatiles drawn alike cannot be told apart; their cells take the lowest: " + groups);
 }
 
@@ -73,9 +74,9 @@ std::string cellText(const UnmatchedCell& cell) {
 }
 
 void printUnmatched(const MapImport& import, const PictureMatch& match) {
-    const int32_t cells = import.editor.description.mapWidth * import.editor.description.mapHeight;
+    const int32_t cells = import.level.description.mapWidth * import.level.description.mapHeight;
     printLine("error: " + import.picturePath + ": " + std::to_string(match.unmatchedCount) + " of " +
-              std::to_string(cells) + " cells match no metatile, so " + import.editor.mapPath +
+              std::to_string(cells) + " cells match no metatile, so " + import.level.mapPath +
               " is not written (-a adds them as new metatiles, -o frames them)!");
     for (const UnmatchedCell& cell : match.listed) {
         if (cell.nearest < 0) {
@@ -147,7 +148,9 @@ int main(int argc, char** argv) {
     if (!problem.empty()) {
         return refuseCommandLine(name, program, problem);
     }
-    static MapImport import;
+    // The level and the sheets of one import, too large for the stack of some systems.
+    const auto importRecord = std::make_unique<MapImport>();
+    MapImport& import = *importRecord;
     import.picturePath = paths[2];
     const bool tmx = isTmxPath(import.picturePath);
     if (tmx && (settings.addMissing || pensGiven || settings.scale > 0 || !settings.overlayPath.empty())) {
@@ -163,13 +166,13 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    Editor& editor = import.editor;
+    Level& level = import.level;
     // The map and the overlay never replace what was read, nor each other, also under two spellings.
     const char* const inputNames[] = {"tile sheet", "tile description", "level"};
-    const OutputClash clash = findOutputClash({editor.mapPath, settings.overlayPath},
-                                              {editor.sheetPath, editor.descriptionPath, import.picturePath});
+    const OutputClash clash = findOutputClash({level.mapPath, settings.overlayPath},
+                                              {level.sheetPath, level.descriptionPath, import.picturePath});
     if (clash.output >= 0) {
-        printLine("error: " + (clash.output == 0 ? editor.mapPath : settings.overlayPath) + " is the " +
+        printLine("error: " + (clash.output == 0 ? level.mapPath : settings.overlayPath) + " is the " +
                   (clash.input >= 0 ? inputNames[clash.input] : "map") + ": not written over!");
         return 1;
     }
@@ -177,10 +180,10 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         printWarning(warning);
     }
-    const auto cellCount = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
+    const auto cellCount = static_cast<size_t>(level.description.mapWidth * level.description.mapHeight);
     std::vector<uint8_t> cells;
     AddedMetatiles added;
     std::vector<OutputFile> outputs; // the run's outputs, written together at its end
@@ -263,17 +266,17 @@ int main(int argc, char** argv) {
     // or none of them, the map renamed into place last.
     if (!added.numbers.empty()) {
         OutputFile& sheet = outputs.emplace_back();
-        sheet.path = editor.sheetPath;
+        sheet.path = level.sheetPath;
         error = encodePngBytes(added.sheet, sheet.bytes);
         if (!error.empty()) {
-            printLine("error: cannot write " + editor.sheetPath + ": " + error + "!");
+            printLine("error: cannot write " + level.sheetPath + ": " + error + "!");
             return 1;
         }
         outputs.push_back(
-            {editor.descriptionPath, std::string(added.description.begin(), added.description.end())});
+            {level.descriptionPath, std::string(added.description.begin(), added.description.end())});
     }
-    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), editor.mapCells);
-    outputs.push_back({editor.mapPath, mapFileBytes(editor)});
+    std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), level.mapCells);
+    outputs.push_back({level.mapPath, mapFileBytes(level)});
     if (const FileError fault = writeOutputs(outputs); fault.failed()) {
         printLine(writeFailureLine(fault));
         return 1;
@@ -286,9 +289,9 @@ int main(int argc, char** argv) {
                     (added.uses[i] == 1 ? " cell)" : " cells)");
         }
         printLine("added " + std::to_string(added.numbers.size()) +
-                  (added.numbers.size() == 1 ? " metatile to " : " metatiles to ") + editor.descriptionPath +
+                  (added.numbers.size() == 1 ? " metatile to " : " metatiles to ") + level.descriptionPath +
                   " with " + std::to_string(added.newPieces) +
-                  (added.newPieces == 1 ? " new piece in " : " new pieces in ") + editor.sheetPath + ": " +
+                  (added.newPieces == 1 ? " new piece in " : " new pieces in ") + level.sheetPath + ": " +
                   uses);
     }
     return 0;

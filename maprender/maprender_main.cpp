@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "graphics/png_file.h"
 #include "level/files.h"
+#include "level/map_picture.h"
 #include "output_files.h"
 
 #include <cstdio>
@@ -67,17 +68,17 @@ int main(int argc, char** argv) {
     const std::string& picturePath = paths[3];
     // The sheet, the description and the map load as mapedit loads them, "-" derivation and checks alike;
     // the sheet as its file holds it stays for a scale of its own.
-    static Editor editor;
+    Level level;
     Bitmap loadedSheet;
     std::string error;
-    if (!startEditor(editor, EditorPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
+    if (!loadLevel(level, LevelPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
         printLine(error);
         return 1;
     }
     // The picture never replaces what was read, nor a file that is not a picture of ours (swapped paths).
     const char* const inputNames[] = {"tile sheet", "tile description", "map"};
     const OutputClash clash =
-        findOutputClash({picturePath}, {editor.sheetPath, editor.descriptionPath, editor.mapPath});
+        findOutputClash({picturePath}, {level.sheetPath, level.descriptionPath, level.mapPath});
     if (clash.output >= 0) {
         printLine("error: " + picturePath + " is the " + inputNames[clash.input] + ": not written over!");
         return 1;
@@ -86,11 +87,11 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         printWarning(warning);
     }
     Bitmap picture;
-    if (!renderMapPicture(editor, settings, loadedSheet, picture, error)) {
+    if (!renderMapPicture(level, settings, loadedSheet, picture, error)) {
         printLine(error);
         return 1;
     }

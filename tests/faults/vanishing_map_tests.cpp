@@ -1,6 +1,7 @@
 // A map, or its folder, that vanishes while the editor runs: start-up has read it, the user edits, and
 // the save at exit must still keep the edits somewhere and say where.
-#include "core/editor.h"
+#include "core/editor_state.h"
+#include "editor_files.h"
 #include "platform/headless/headless.h"
 #include "session.h"
 
@@ -71,7 +72,8 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         const std::string map = (folder / "forest.map").string();
         const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
+        Bitmap loadedSheet;
+        ASSERT_TRUE(startEditor(*editor, paths, loadedSheet, error)) << error;
         loss.happen(folder);
         const EditorWindow window = createSessionWindow(*editor);
         ASSERT_NE(window, nullptr);
