@@ -449,6 +449,7 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
     // Nothing is written over an input, and no two outputs share a file, also under two spellings.
     const char* const inputNames[] = {"tile sheet", "tile description", "map"};
     std::vector<std::string> outputPaths;
+    outputPaths.reserve(files.size());
     for (const ExportFile& file : files) {
         outputPaths.push_back(file.path);
     }
