@@ -134,6 +134,13 @@ void addressLine(std::string& text, Syntax syntax, const std::string& name) {
                                      : "    " + name + ",\n";
 }
 
+// 16-bit numbers, one a line, by the name of their constant: the rooms' stream lengths.
+void wordLine(std::string& text, Syntax syntax, const std::string& constant) {
+    text += syntax == Syntax::asm_   ? "    dw " + constant + "\n"
+            : syntax == Syntax::sdas ? "    .dw " + constant + "\n"
+                                     : "    " + constant + ",\n";
+}
+
 void externLine(std::string& text, const std::string& declarator) {
     text += "extern const unsigned char " + declarator + ";\n";
 }
@@ -217,6 +224,16 @@ std::string mapDeclarator(const MapShape& shape) {
 std::string metatileDeclarator(const MapShape& shape) {
     return shape.name + "_METATILES[" + shape.name + "_METATILE_COUNT][" + shape.name + "_METATILE_PIECES]";
 }
+// With each room a stream of its own: the table of their lengths beside the table of their addresses,
+// so that room k is found and decompressed by its number.
+std::string lengthsName(const MapShape& shape) {
+    return shape.name + "_ROOM_ZX0_BYTES";
+}
+std::string lengthsDeclarator(const MapShape& shape) {
+    return lengthsName(shape) + "[" + shape.name + "_ROOMS_ACROSS * " + shape.name + "_ROOMS_DOWN]";
+}
+constexpr const char* lengthsType = "const unsigned short";
+
 // The C type of the map array: bytes, or the rooms' addresses when each room is a stream of its own.
 std::string mapType(const MapShape& shape) {
     return shape.compressed && shape.rooms ? "const unsigned char* const" : "const unsigned char";
@@ -251,6 +268,7 @@ void writeSourceText(const Editor& editor, const ExportSettings& settings, const
     text += '\n';
     if (syntax == Syntax::sdas) {
         text += "        .module " + n + "\n        .globl _" + n + "\n";
+        text += shape.compressed && shape.rooms ? "        .globl _" + lengthsName(shape) + "\n" : "";
         text += shape.metatiles ? "        .globl _" + n + "_METATILES\n" : "";
         text += "        .area _CODE\n\n";
     }
@@ -271,6 +289,12 @@ void writeSourceText(const Editor& editor, const ExportSettings& settings, const
         arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
         for (size_t room = 0; room < shape.streams.size(); ++room) {
             addressLine(text, syntax, n + "_ROOM_" + std::to_string(room));
+        }
+        arrayEndLine(text, syntax);
+        arrayStartLine(text, syntax, lengthsName(shape), lengthsType,
+                       lengthsDeclarator(shape).substr(lengthsName(shape).size()));
+        for (size_t room = 0; room < shape.streams.size(); ++room) {
+            wordLine(text, syntax, n + "_ROOM_" + std::to_string(room) + "_ZX0_BYTES");
         }
         arrayEndLine(text, syntax);
     } else if (shape.compressed) {
@@ -352,6 +376,7 @@ void writeManifestText(const Editor& editor, const ExportSettings& settings, con
             text += '\n';
             if (shape.compressed && shape.rooms) {
                 text += "extern " + mapType(shape) + " " + mapDeclarator(shape) + ";\n";
+                text += "extern " + std::string(lengthsType) + " " + lengthsDeclarator(shape) + ";\n";
             } else {
                 externLine(text, mapDeclarator(shape));
             }
