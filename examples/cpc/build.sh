@@ -21,10 +21,10 @@ inks=0,1,2,3,6,8,9,11,13,15,18,21,24,25,26,16
 mkdir -p "$out"
 cd "$out"
 set -x
-# The loading screen, one ZX0 stream; its manifest gives the inks (title_HARDWARE) and the sizes.
-"$gfxcut" -m 0 -p $inks -f scr -c zx0 -l title.h "$here/title.png" title.zx0
-xxd -i -n title title.zx0 | sed 's/^unsigned char/const unsigned char/; /_len = /d' > title.c
-# The forest map in rooms of one screen, each a ZX0 stream, with the metatile table.
+# The loading screen as a C source, one ZX0 stream, with its inks (title_hardware) and sizes.
+"$gfxcut" -m 0 -p $inks -f scr -S c -c zx0 -l title.h "$here/title.png" title.c
+# The forest map in rooms of one screen, each a ZX0 stream found through the tables of their addresses
+# and lengths, with the metatile table.
 "$mapexport" -f c -c zx0 -r view -t -l forest.h - "$examples/forest.til" - forest.c
 # The sheet's pieces: mapexport writes the cut script (and the cells, unused here), gfxcut cuts them.
 "$mapexport" -s forest.cut -m 0 - "$examples/forest.til" - forest.bin
@@ -34,8 +34,8 @@ xxd -i -n title title.zx0 | sed 's/^unsigned char/const unsigned char/; /_len = 
 # The program: our start-up first, at &4000.
 sdasz80 -o crt0.rel "$here/crt0.s"
 sdasz80 -o zx0_decompress.rel "$z80/zx0_decompress.s"
-sdcc -mz80 -I. -I"$z80" -c "$here/main.c" -o main.rel
-sdcc -mz80 -c "$here/cpc.c" -o cpc.rel
+sdcc -mz80 --Werror -I. -I"$z80" -c "$here/main.c" -o main.rel
+sdcc -mz80 --Werror -c "$here/cpc.c" -o cpc.rel
 for part in title forest tiles hero; do sdcc -mz80 -c $part.c -o $part.rel; done
 sdldz80 -m -i game.ihx -b _CODE=0x4000 crt0.rel main.rel cpc.rel zx0_decompress.rel title.rel forest.rel \
     tiles.rel hero.rel

@@ -8,15 +8,25 @@
 #include "title.h"
 #include "zx0_decompress.h"
 
-/* The inks of the loading screen's -l manifest, which the tiles and the hero share. */
-extern const unsigned char title[]; /* the loading screen's stream */
+/* The room the hero is in, one metatile number a cell, row by row. A room is decompressed in place: its
+ * stream is copied to the end of the buffer first, which reaches the rooms' largest in-place margin past
+ * the room. */
+unsigned char room[forest_ROOM_BYTES + forest_ZX0_DELTA];
 
-static const unsigned char inks[] = {title_HARDWARE};
+/* Room k's stream and its length come from mapexport's two tables, indexed by the room's number. */
+static void load_room(unsigned char number) {
+    const unsigned short length = forest_ROOM_ZX0_BYTES[number];
+    const unsigned char* stream = forest[number];
+    unsigned char* copy = room + sizeof room - length;
+    unsigned short n;
+    for (n = 0; n < length; ++n) {
+        copy[n] = stream[n];
+    }
+    zx0_decompress(copy, room);
+}
 
-/* The room the hero is in, decompressed: one metatile number a cell, row by row. */
-unsigned char room[forest_ROOM_BYTES];
-
-/* A metatile's pieces, row by row, each a block of the tiles. */
+/* A metatile's pieces, row by row (the description's metatileColumns and metatileRows), each a block of
+ * the tiles that gfxcut cut with mapexport's script. */
 #define PIECE_COLUMNS 2
 #define PIECE_ROWS 2
 #define CELL_WIDTH (PIECE_COLUMNS * tiles_4_WIDTH)
@@ -36,9 +46,10 @@ static void draw_metatile(unsigned char metatile, unsigned char x, unsigned char
 int main(void) {
     unsigned char row, column;
     const unsigned char* cell = room;
-    cpc_set_screen(0, inks, sizeof inks);
+    /* The loading screen's inks, which the tiles and the hero share. */
+    cpc_set_screen(0, title_hardware, sizeof title_hardware);
     zx0_decompress(title, (unsigned char*)0xc000);
-    zx0_decompress(forest[GAME_ROOM], room);
+    load_room(GAME_ROOM);
     for (row = 0; row < forest_ROOM_HEIGHT; ++row) {
         for (column = 0; column < forest_ROOM_WIDTH; ++column) {
             draw_metatile(*cell++, GAME_ROOM_X + column * CELL_WIDTH, GAME_ROOM_Y + row * CELL_HEIGHT);
