@@ -105,8 +105,9 @@ int createTemporary(const std::string& target, std::string& temporary) {
     const fs::path place(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         ++counter;
-        const std::string name = "." + place.filename().string() + "." + std::to_string(processId()) + "-" +
-                                 std::to_string(counter) + ".saving";
+        std::string name = ".";
+        name.append(place.filename().string()).append(".").append(std::to_string(processId()));
+        name.append("-").append(std::to_string(counter)).append(".saving");
         temporary = (place.parent_path() / name).string();
         const int file = openFile(temporary.c_str(), createFlags);
         if (file >= 0 || errno != EEXIST) {
