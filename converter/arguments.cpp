@@ -155,8 +155,9 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
         settings.compression = Compression::zx0;
     }
     if (settings.screenSyntaxText != nullptr) {
-        for (const auto& [name, syntax] : {std::pair{"c", OutputFormat::c}, std::pair{"asm", OutputFormat::asm_},
-                                           std::pair{"sdas", OutputFormat::sdas}}) {
+        for (const auto& [name, syntax] :
+             {std::pair{"c", OutputFormat::c}, std::pair{"asm", OutputFormat::asm_},
+              std::pair{"sdas", OutputFormat::sdas}}) {
             if (std::strcmp(settings.screenSyntaxText, name) == 0) {
                 settings.screenSyntax = syntax;
             }

@@ -47,7 +47,8 @@ std::string checkSettings(const ConverterSettings& settings) {
     }
     if (settings.screenSyntaxText != nullptr) {
         if (settings.screenSyntax == OutputFormat::bin) {
-            return formatText("invalid screen syntax %s (-S takes c, asm or sdas)", settings.screenSyntaxText);
+            return formatText("invalid screen syntax %s (-S takes c, asm or sdas)",
+                              settings.screenSyntaxText);
         }
         if (settings.format != OutputFormat::scr) {
             return "-S writes a loading screen as C or assembler: it takes -f scr";
