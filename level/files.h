@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/editor.h"
+#include "file_error.h"
 #include "graphics/graphics.h"
 
 #include <cstdint>
@@ -81,17 +82,21 @@ bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
 bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
                      std::string& warning);
 
-// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
-// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
-// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
+// Write the map back, followed by the bytes the file held past it, if it was modified, whole or not at all
+// (the old map stays as it was). On failure error holds the lines to print (the map path and why, and where
+// the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);
 
 // Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
-// failure nothing else is written (the edits are still in the editor) and modified stays set.
-bool saveMapNow(Editor& editor);
+// failure nothing else is written (the edits are still in the editor), modified stays set, and the error
+// says why.
+FileError saveMapNow(Editor& editor);
+
+// What the map file holds: the cells, then the bytes the file held past them.
+std::string mapFileBytes(const Editor& editor);
+
+// The line of a failed save: "error: cannot write PATH: REASON!".
+std::string saveFailureLine(const FileError& fault);
 
 // ---- Tile sheet ----
 

@@ -1,6 +1,7 @@
 // Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
 // size.
 #include "level/files.h"
+#include "output_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,16 +74,11 @@ const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
 // Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
 // bytes are a picture: saving would write over it.
 bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{editor.sheetPath, "tile sheet"}, {editor.descriptionPath, "tile description"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (std::filesystem::equivalent(editor.mapPath, input.path, code)) {
-            error = "error: " + editor.mapPath + " is the " + input.what + ", not a map!";
-            return false;
-        }
+    const char* const inputNames[] = {"tile sheet", "tile description"};
+    const OutputClash clash = findOutputClash({editor.mapPath}, {editor.sheetPath, editor.descriptionPath});
+    if (clash.output >= 0) {
+        error = "error: " + editor.mapPath + " is the " + inputNames[clash.input] + ", not a map!";
+        return false;
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "level/files.h"
 #include "level/layout.h"
 
+#include "output_files.h"
 #include "picture.h"
 #include "source_names.h"
 #include "source_text.h"
@@ -854,28 +855,20 @@ bool buildFiles(const Editor& editor, const ExportInputs& inputs, const ExportSe
         scriptFile.bytes = script;
     }
 
-    // Nothing is written over an input, and no two outputs share a file.
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputFiles[] = {{editor.sheetPath, "tile sheet"},
-                      {editor.descriptionPath, "tile description"},
-                      {editor.mapPath, "map"}};
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code code;
-        for (const auto& input : inputFiles) {
-            if (!input.path.empty() && std::filesystem::equivalent(files[i].path, input.path, code)) {
-                error = "error: " + files[i].path + " is the " + input.what + ": not written over!";
-                return false;
-            }
-        }
-        for (size_t j = 0; j < i; ++j) {
-            if (files[i].path == files[j].path ||
-                std::filesystem::equivalent(files[i].path, files[j].path, code)) {
-                error = "error: " + files[i].path + " is named for two outputs!";
-                return false;
-            }
-        }
+    // Nothing is written over an input, and no two outputs share a file, also under two spellings.
+    const char* const inputNames[] = {"tile sheet", "tile description", "map"};
+    std::vector<std::string> outputPaths;
+    for (const ExportFile& file : files) {
+        outputPaths.push_back(file.path);
+    }
+    const OutputClash clash =
+        findOutputClash(outputPaths, {editor.sheetPath, editor.descriptionPath, editor.mapPath});
+    if (clash.output >= 0) {
+        const std::string& path = outputPaths[static_cast<size_t>(clash.output)];
+        error = clash.input >= 0
+                    ? "error: " + path + " is the " + inputNames[clash.input] + ": not written over!"
+                    : "error: " + path + " is named for two outputs!";
+        return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "firmware_colours.h"
 #include "graphics/png_file.h"
 #include "mapimport.h"
+#include "output_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,51 +41,9 @@ constexpr ProgramText program = {
     "  --version       show the version\n",
 };
 
-// Whether path names one of the files read; what the line names it.
-const char* inputNamed(const std::string& path, const MapImport& import) {
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{import.editor.sheetPath, "tile sheet"},
-                  {import.editor.descriptionPath, "tile description"},
-                  {import.picturePath, "level"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (fs::equivalent(path, input.path, code)) {
-            return input.what;
-        }
-    }
-    return nullptr;
-}
-
-// Write the grown sheet beside the old one and rename it over it, its permissions kept: a failed write
-// never leaves half a sheet.
-bool writeSheet(const Bitmap& sheet, const std::string& path) {
-    std::error_code code;
-    std::string temporary;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".saving";
-        if (attempt > 0) {
-            temporary += '-';
-            temporary += std::to_string(attempt);
-        }
-        if (!fs::exists(temporary, code) && !code) {
-            break;
-        }
-    }
-    const fs::perms permissions = fs::status(path, code).permissions();
-    if (!writePngFile(sheet, temporary)) {
-        return false;
-    }
-    if (fs::exists(path, code) && permissions != fs::perms::unknown) {
-        fs::permissions(temporary, permissions, code);
-    }
-    fs::rename(temporary, path, code);
-    if (code) {
-        fs::remove(temporary, code);
-        return false;
-    }
-    return true;
+// The line of an output that cannot be written: which file and why.
+std::string writeFailureLine(const FileError& fault) {
+    return "error: cannot write " + fault.path + ": " + fileErrorReason(fault) + "!";
 }
 
 void printLookAlikes(const MapImport& import, const PictureMatch& match) {
@@ -204,25 +163,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     Editor& editor = import.editor;
-    // The map and the overlay never replace what was read.
-    if (const char* what = inputNamed(editor.mapPath, import)) {
-        printLine("error: " + editor.mapPath + " is the " + what + ": not written over!");
+    // The map and the overlay never replace what was read, nor each other, also under two spellings.
+    const char* const inputNames[] = {"tile sheet", "tile description", "level"};
+    const OutputClash clash = findOutputClash({editor.mapPath, settings.overlayPath},
+                                              {editor.sheetPath, editor.descriptionPath, import.picturePath});
+    if (clash.output >= 0) {
+        printLine("error: " + (clash.output == 0 ? editor.mapPath : settings.overlayPath) + " is the " +
+                  (clash.input >= 0 ? inputNames[clash.input] : "map") + ": not written over!");
         return 1;
     }
-    if (!settings.overlayPath.empty()) {
-        const char* what = inputNamed(settings.overlayPath, import);
-        std::error_code code;
-        if (what == nullptr && fs::equivalent(settings.overlayPath, editor.mapPath, code)) {
-            what = "map";
-        }
-        if (what != nullptr) {
-            printLine("error: " + settings.overlayPath + " is the " + what + ": not written over!");
-            return 1;
-        }
-        if (!mayWritePngOver(settings.overlayPath, error)) {
-            printLine(error);
-            return 1;
-        }
+    if (!settings.overlayPath.empty() && !mayWritePngOver(settings.overlayPath, error)) {
+        printLine(error);
+        return 1;
     }
     for (const std::string& warning : editor.warnings) {
         printWarning(warning);
@@ -230,6 +182,7 @@ int main(int argc, char** argv) {
     const auto cellCount = static_cast<size_t>(editor.description.mapWidth * editor.description.mapHeight);
     std::vector<uint8_t> cells;
     AddedMetatiles added;
+    std::vector<OutputFile> outputs; // the run's outputs, written together at its end
     if (tmx) {
         std::vector<char> text;
         std::FILE* file = std::fopen(import.picturePath.c_str(), "rb");
@@ -273,36 +226,50 @@ int main(int argc, char** argv) {
             return 1;
         }
         printLookAlikes(import, match);
-        if (!settings.overlayPath.empty() &&
-            !writePngFile(overlayPicture(import, picture, match), settings.overlayPath)) {
-            printLine("error: cannot write " + settings.overlayPath + "!");
-            return 1;
+        // The overlay shows the cells that match nothing: it is written also when the import stops there.
+        if (!settings.overlayPath.empty()) {
+            OutputFile& overlay = outputs.emplace_back();
+            overlay.path = settings.overlayPath;
+            error = encodePngBytes(overlayPicture(import, picture, match), overlay.bytes);
+            if (!error.empty()) {
+                printLine("error: cannot write " + settings.overlayPath + ": " + error + "!");
+                return 1;
+            }
         }
+        const auto stopWithOverlay = [&outputs]() {
+            const FileError fault = writeOutputs(outputs);
+            if (fault.failed()) {
+                printLine(writeFailureLine(fault));
+            }
+            return 1;
+        };
         if (match.unmatchedCount > 0 && !settings.addMissing) {
             printUnmatched(import, match);
-            return 1;
+            return stopWithOverlay();
         }
         if (!addMissingMetatiles(import, picture, settings, match, added, error)) {
             printLine(error);
-            return 1;
+            return stopWithOverlay();
         }
         cells = match.cells;
     }
-    // Every check has passed: the sheet and the description grow first, then the map is written.
+    // Every check has passed: the overlay, the grown sheet and description, and the map, all written whole
+    // or none of them, the map renamed into place last.
     if (!added.numbers.empty()) {
-        if (!writeSheet(added.sheet, editor.sheetPath)) {
-            printLine("error: cannot write " + editor.sheetPath + "!");
+        OutputFile& sheet = outputs.emplace_back();
+        sheet.path = editor.sheetPath;
+        error = encodePngBytes(added.sheet, sheet.bytes);
+        if (!error.empty()) {
+            printLine("error: cannot write " + editor.sheetPath + ": " + error + "!");
             return 1;
         }
-        if (!writeFileSafely(editor.descriptionPath, added.description)) {
-            printLine("error: cannot write " + editor.descriptionPath + "!");
-            return 1;
-        }
+        outputs.push_back(
+            {editor.descriptionPath, std::string(added.description.begin(), added.description.end())});
     }
     std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), editor.mapCells);
-    editor.state.modified = 1;
-    if (!saveMapNow(editor)) {
-        printLine("error: cannot open " + editor.mapPath + "!");
+    outputs.push_back({editor.mapPath, mapFileBytes(editor)});
+    if (const FileError fault = writeOutputs(outputs); fault.failed()) {
+        printLine(writeFailureLine(fault));
         return 1;
     }
     if (!added.numbers.empty()) {

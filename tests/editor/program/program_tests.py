@@ -325,7 +325,7 @@ class Saving(Folder):
         status, output = self.headless("Ctrl+Right\nRight\nSpace\n", map_path="/dev/full", env=env)
         recovered = os.path.join(self.root, "mapedit-full.recovered")
         self.assertEqual(status, 1)
-        self.assertEqual(output, "error: cannot open /dev/full!\nedits saved to %s\n" % recovered)
+        self.assertEqual(output, "error: cannot write /dev/full: the disk is full!\nedits saved to %s\n" % recovered)
         expected = bytearray(MAP_SIZE)  # /dev/full reads as zeros
         expected[1] = 1
         self.assertEqual(read(recovered), bytes(expected))
@@ -452,8 +452,8 @@ class History(Folder):
                                        env=env)
         recovered = os.path.join(self.root, "mapedit-full.recovered")
         self.assertEqual(status, 1)
-        self.assertEqual(output, "error: cannot open /dev/full!\nerror: cannot open /dev/full!\n"
-                                 "edits saved to %s\n" % recovered)
+        full = "error: cannot write /dev/full: the disk is full!\n"
+        self.assertEqual(output, full + full + "edits saved to %s\n" % recovered)
         expected = bytearray(MAP_SIZE)
         expected[0] = expected[1] = 7
         self.assertEqual(read(recovered), bytes(expected))
@@ -536,7 +536,8 @@ class Maprender(Folder):
                 self.assertFalse(os.path.exists(out))
         target = os.path.join(self.root, "missing", "out.png")
         self.assertEqual(self.render(["-", "levels/forest.til", "-", target]),
-                         (1, "error: cannot write %s!\n" % target))
+                         (1, "error: cannot write %s: its folder %s is not there!\n"
+                          % (target, os.path.dirname(target))))
         self.assertFalse(os.path.exists(os.path.dirname(target)))
 
     def test_the_picture_holds_every_cell_of_the_map(self):
