@@ -21,7 +21,9 @@ function(write_installed_readme output where)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 endfunction()
 
-file(GLOB exampleFiles ${PROJECT_SOURCE_DIR}/examples/*)
+file(GLOB exampleFiles LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/examples/*)
+# The CPC program built from the examples' outputs, in examples/cpc.
+file(GLOB cpcExampleFiles LIST_DIRECTORIES false ${PROJECT_SOURCE_DIR}/examples/cpc/*)
 
 set(installedPrograms "")
 foreach(program gfxcut mapedit mapedit-headless maprender mapexport mapimport)
@@ -53,6 +55,7 @@ if(WIN32)
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION .)
     install(FILES ${windowsTexts}/README.txt ${windowsTexts}/keys.txt ${windowsTexts}/LICENSE.txt DESTINATION .)
     install(FILES ${exampleFiles} DESTINATION examples)
+    install(FILES ${cpcExampleFiles} DESTINATION examples/cpc)
     install(FILES ${z80Decompressors} DESTINATION z80)
 else()
     install(TARGETS ${installedPrograms} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -77,6 +80,7 @@ else()
     install(FILES ${CMAKE_BINARY_DIR}/installed/README.md ${documents} ${PROJECT_SOURCE_DIR}/docs/keys.txt
                   ${PROJECT_SOURCE_DIR}/cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${exampleFiles} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    install(FILES ${cpcExampleFiles} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/cpc)
     install(FILES ${z80Decompressors} DESTINATION ${CMAKE_INSTALL_DATADIR}/cpctiles/z80)
 endif()
 

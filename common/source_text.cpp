@@ -89,6 +89,16 @@ void addressLine(std::string& text, SourceSyntax syntax, const std::string& name
     }
 }
 
+void wordLine(std::string& text, SourceSyntax syntax, const std::string& constant) {
+    if (syntax == SourceSyntax::asm_) {
+        text.append("    dw ").append(constant).append("\n");
+    } else if (syntax == SourceSyntax::sdas) {
+        text.append("    .dw ").append(constant).append("\n");
+    } else {
+        text.append("    ").append(constant).append(",\n");
+    }
+}
+
 void externLine(std::string& text, const std::string& declarator) {
     text.append("extern const unsigned char ").append(declarator).append(";\n");
 }

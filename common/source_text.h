@@ -36,6 +36,9 @@ void byteLines(std::string& text, SourceSyntax syntax, const unsigned char* byte
 // One address of an array a line: "    NAME," in C, "    dw NAME", "    .dw _NAME".
 void addressLine(std::string& text, SourceSyntax syntax, const std::string& name);
 
+// One 16-bit word a line, given by the name of its constant: "    NAME," in C, "    dw NAME", "    .dw NAME".
+void wordLine(std::string& text, SourceSyntax syntax, const std::string& constant);
+
 // A header's declaration of an array: "extern const unsigned char NAME[4];".
 void externLine(std::string& text, const std::string& declarator);
 

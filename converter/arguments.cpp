@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,8 @@ const char* valueNeeded(const char* option) {
         return "bin, c, asm, sdas or scr";
     case 'c':
         return "zx0";
+    case 'S':
+        return "c, asm or sdas";
     case 'l':
         return "a file name";
     case 'r':
@@ -80,6 +83,8 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             text = &settings.previewPath;
         } else if (std::strcmp(argument, "-c") == 0) {
             text = &settings.compressionText;
+        } else if (std::strcmp(argument, "-S") == 0) {
+            text = &settings.screenSyntaxText;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
@@ -148,6 +153,15 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
     }
     if (settings.compressionText != nullptr && std::strcmp(settings.compressionText, "zx0") == 0) {
         settings.compression = Compression::zx0;
+    }
+    if (settings.screenSyntaxText != nullptr) {
+        for (const auto& [name, syntax] :
+             {std::pair{"c", OutputFormat::c}, std::pair{"asm", OutputFormat::asm_},
+              std::pair{"sdas", OutputFormat::sdas}}) {
+            if (std::strcmp(settings.screenSyntaxText, name) == 0) {
+                settings.screenSyntax = syntax;
+            }
+        }
     }
     return {};
 }

@@ -45,6 +45,21 @@ std::string checkSettings(const ConverterSettings& settings) {
                                                                      : "r");
         }
     }
+    if (settings.screenSyntaxText != nullptr) {
+        if (settings.screenSyntax == OutputFormat::bin) {
+            return formatText("invalid screen syntax %s (-S takes c, asm or sdas)",
+                              settings.screenSyntaxText);
+        }
+        if (settings.format != OutputFormat::scr) {
+            return "-S writes a loading screen as C or assembler: it takes -f scr";
+        }
+        if (settings.amsdosHeader) {
+            return "-H heads a screen file that BASIC loads, not a source (leave out -H or -S)";
+        }
+        if (settings.appendOutput) {
+            return "-S writes the screen as a source of its own: it cannot append (leave out -a or -S)";
+        }
+    }
     if (settings.amsdosHeader) {
         if (settings.format != OutputFormat::scr) {
             return "-H adds the AMSDOS header of a loading screen: it takes -f scr";

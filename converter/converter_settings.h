@@ -26,9 +26,11 @@ struct ConverterSettings {
     bool zigZag = false;                      // -z: every second line of a block runs right to left
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
     const char* formatText = nullptr;         // -f as given; checked with the other values
-    Compression compression = Compression::none; // -c: ZX0 streams instead of the bytes
-    const char* compressionText = nullptr;       // -c as given; checked with the other values
-    bool amsdosHeader = false;                   // -H: the screen file starts with an AMSDOS header
+    Compression compression = Compression::none;   // -c: ZX0 streams instead of the bytes
+    const char* compressionText = nullptr;         // -c as given; checked with the other values
+    bool amsdosHeader = false;                     // -H: the screen file starts with an AMSDOS header
+    OutputFormat screenSyntax = OutputFormat::bin; // -S: with -f scr, the screen as c, asm or sdas text
+    const char* screenSyntaxText = nullptr;        // -S as given; checked with the other values
     const char* listingPath = nullptr; // -l: the manifest (C header or assembler include) of a raw output
     const char* previewPath = nullptr; // -r: a PNG picture of the cut blocks
     bool quiet = false;                // -q: no warnings on standard error

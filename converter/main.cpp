@@ -34,6 +34,8 @@ constexpr const char* helpText =
     "              80 bytes x 200 lines in the order of screen memory at &C000; no script is read)\n"
     "  -c zx0      compress with ZX0: bin and scr as one stream, c, asm and sdas each array\n"
     "  -H          with -f scr: an AMSDOS header first, for LOAD\"NAME.SCR\",&C000\n"
+    "  -S SYNTAX   with -f scr: the screen as a C source (c), Z80 assembler (asm) or SDCC's\n"
+    "              assembler (sdas), an array named after the target, with its constants\n"
     "  -l FILE     a manifest of the target's blocks: a C header (.h) or an assembler include\n"
     "              (.s, .asm, .inc)\n"
     "  -r FILE.png a preview picture of the cut blocks\n"

@@ -87,7 +87,9 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     }
     // A loading screen is the picture itself, complete before the target is opened; no script is read.
     const bool screen = settings.format == OutputFormat::scr;
-    const bool binary = settings.format == OutputFormat::bin || screen;
+    // -S writes a screen as source text, as -f c, asm and sdas write the blocks.
+    const bool binary =
+        settings.format == OutputFormat::bin || (screen && settings.screenSyntax == OutputFormat::bin);
     if (screen) {
         failure = buildLoadingScreen(converter, settings);
         if (!failure.empty()) {

@@ -60,11 +60,21 @@ std::set<std::string> earlierNames(const std::string& text) {
     return names;
 }
 
-// The languages are chosen here and nowhere else: the target's by -f, the manifest's by its extension.
+// The languages are chosen here and nowhere else: the target's by -f (a screen's by -S), the manifest's by
+// its extension.
 SourceSyntax targetSyntax(const ConverterSettings& settings) {
-    return settings.format == OutputFormat::asm_   ? SourceSyntax::asm_
-           : settings.format == OutputFormat::sdas ? SourceSyntax::sdas
-                                                   : SourceSyntax::c;
+    const OutputFormat format =
+        settings.format == OutputFormat::scr ? settings.screenSyntax : settings.format;
+    return format == OutputFormat::asm_   ? SourceSyntax::asm_
+           : format == OutputFormat::sdas ? SourceSyntax::sdas
+                                          : SourceSyntax::c;
+}
+
+// Whether the target is C or SDCC's assembler, whose arrays C code declares extern.
+bool targetIsForC(const ConverterSettings& settings) {
+    const OutputFormat format =
+        settings.format == OutputFormat::scr ? settings.screenSyntax : settings.format;
+    return format == OutputFormat::c || format == OutputFormat::sdas;
 }
 SourceSyntax listingSyntax(const ConverterSettings& settings) {
     return listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
@@ -167,6 +177,9 @@ void targetConstants(std::string& text, SourceSyntax syntax, const Converter& co
 void sdasPreamble(std::string& text, const Converter& converter, const ConverterSettings& settings,
                   bool withPalette) {
     sdasModuleLine(text, targetBaseName(settings.targetPath));
+    if (settings.format == OutputFormat::scr) {
+        sdasGlobalLine(text, targetBaseName(settings.targetPath));
+    }
     for (const CutRecord& cut : converter.cuts) {
         sdasGlobalLine(text, cut.name);
     }
@@ -176,6 +189,42 @@ void sdasPreamble(std::string& text, const Converter& converter, const Converter
         sdasGlobalLine(text, base + "_hardware");
     }
     sdasCodeAreaLines(text);
+}
+
+// A screen's array dimension in C, by its constants: the screen's bytes, or its stream's.
+std::string screenDimensions(const ConverterSettings& settings) {
+    const std::string base = targetBaseName(settings.targetPath);
+    return settings.compression != Compression::none ? "[" + base + "_ZX0_BYTES]" : "[" + base + "_BYTES]";
+}
+
+// -f scr -S: the screen as source text: its constants, its bytes (or its stream) as one array named after
+// the target, then the palette when withPalette.
+void writeScreenSource(const Converter& converter, const ConverterSettings& settings, bool withPalette,
+                       std::string& text) {
+    const SourceSyntax syntax = targetSyntax(settings);
+    const bool compressed = settings.compression != Compression::none;
+    commentLine(text, syntax,
+                formatText("gfxcut: %s in mode %d, a loading screen for &C000%s",
+                           std::filesystem::path(settings.sourcePath).filename().string().c_str(),
+                           static_cast<int>(settings.mode), compressed ? ", a ZX0 stream" : ""));
+    text += '\n';
+    if (syntax == SourceSyntax::sdas) {
+        sdasPreamble(text, converter, settings, withPalette);
+    }
+    targetConstants(text, syntax, converter, settings);
+    const std::string base = targetBaseName(settings.targetPath);
+    arrayStartLine(text, syntax, base, "const unsigned char", screenDimensions(settings));
+    if (compressed) {
+        byteLines(text, syntax, converter.targetStream.data(), converter.targetStream.size(), "    ");
+    } else {
+        byteLines(text, syntax, converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition),
+                  "    ");
+    }
+    arrayEndLines(text, syntax);
+    if (withPalette) {
+        paletteArrays(text, syntax, settings, base);
+    }
+    text.pop_back(); // no blank line after the last array
 }
 
 // The identifier of a header's include guard: GFXCUT_ and the header's file name, upper case.
@@ -316,6 +365,10 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
 
 void writeSource(const Converter& converter, const ConverterSettings& settings, std::int32_t firstOffset,
                  bool withPalette, std::string& text) {
+    if (settings.format == OutputFormat::scr) {
+        writeScreenSource(converter, settings, withPalette, text);
+        return;
+    }
     const SourceSyntax syntax = targetSyntax(settings);
     commentLine(text, syntax,
                 formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s",
@@ -377,8 +430,12 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     guardStartLines(text, guard);
     text += '\n';
     // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
-    const bool cTarget = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas;
+    const bool cTarget = targetIsForC(settings);
     targetConstants(text, syntax, converter, settings);
+    if (settings.format == OutputFormat::scr && cTarget) {
+        externLine(text, targetBaseName(settings.targetPath) + screenDimensions(settings));
+        text += '\n';
+    }
     if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
         const std::string base = targetBaseName(settings.listingPath);

@@ -107,6 +107,16 @@ std::string mapDeclarator(const MapShape& shape) {
 std::string metatileDeclarator(const MapShape& shape) {
     return shape.name + "_METATILES[" + shape.name + "_METATILE_COUNT][" + shape.name + "_METATILE_PIECES]";
 }
+// With each room a stream of its own: the table of their lengths beside the table of their addresses,
+// so that room k is found and decompressed by its number.
+std::string lengthsName(const MapShape& shape) {
+    return shape.name + "_ROOM_ZX0_BYTES";
+}
+std::string lengthsDeclarator(const MapShape& shape) {
+    return lengthsName(shape) + "[" + shape.name + "_ROOMS_ACROSS * " + shape.name + "_ROOMS_DOWN]";
+}
+constexpr const char* lengthsType = "const unsigned short";
+
 // The C type of the map array: bytes, or the rooms' addresses when each room is a stream of its own.
 std::string mapType(const MapShape& shape) {
     return shape.compressed && shape.rooms ? "const unsigned char* const" : "const unsigned char";
@@ -142,6 +152,9 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
     if (syntax == SourceSyntax::sdas) {
         sdasModuleLine(text, n);
         sdasGlobalLine(text, n);
+        if (shape.compressed && shape.rooms) {
+            sdasGlobalLine(text, lengthsName(shape));
+        }
         if (shape.metatiles) {
             sdasGlobalLine(text, n + "_METATILES");
         }
@@ -164,6 +177,12 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
         arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
         for (size_t room = 0; room < shape.streams.size(); ++room) {
             addressLine(text, syntax, n + "_ROOM_" + std::to_string(room));
+        }
+        arrayEndLine(text, syntax);
+        arrayStartLine(text, syntax, lengthsName(shape), lengthsType,
+                       lengthsDeclarator(shape).substr(lengthsName(shape).size()));
+        for (size_t room = 0; room < shape.streams.size(); ++room) {
+            wordLine(text, syntax, n + "_ROOM_" + std::to_string(room) + "_ZX0_BYTES");
         }
         arrayEndLine(text, syntax);
     } else if (shape.compressed) {
@@ -246,6 +265,7 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
             text += '\n';
             if (shape.compressed && shape.rooms) {
                 text += "extern " + mapType(shape) + " " + mapDeclarator(shape) + ";\n";
+                text += "extern " + std::string(lengthsType) + " " + lengthsDeclarator(shape) + ";\n";
             } else {
                 externLine(text, mapDeclarator(shape));
             }

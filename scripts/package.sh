@@ -62,7 +62,7 @@ if grep -nE 'build/bin/[a-z]' "$readme"; then
     fail "the installed README calls programs in build/bin/"
 fi
 while read -r example; do
-    [ -f "$unpacked/usr/share/doc/cpctiles/$example" ] || fail "the installed README names $example, not installed"
+    [ -e "$unpacked/usr/share/doc/cpctiles/$example" ] || fail "the installed README names $example, not installed"
 done < <(grep -oE 'examples/[A-Za-z0-9_.-]+' "$readme" | sort -u)
 grep -q '^## Licence' "$readme" || fail "the installed README has no licence section"
 rm -rf "$unpacked"

@@ -3,7 +3,8 @@
 # at 0 and turns it into bytes with makebin: they must be the raw output's bytes (a fragment appended
 # with -a: after the earlier fragment's), followed by the palette where the fragment writes one; a
 # compressed one (-c) must give the bytes of the same run's pasmo assembler output. Each case with a C
-# header (-l NAME.h) is linked with a C program compiled by SDCC that uses every array and constant.
+# header (-l NAME.h) is linked with a C program compiled by SDCC that uses every array and constant. A
+# loading screen in SDCC's assembler (-f scr -S sdas) is checked the same way.
 # Usage: check_sdas.sh GFXCUT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
 # (qemu-i386 -L / for a 32-bit build) gfxcut runs under it; the SDCC tools are the host's.
 set -euo pipefail
@@ -32,13 +33,15 @@ run_gfxcut() {
     local folder=$1 case=$2
     shift 2
     cp "$golden/$case.bmp" "$folder/source.bmp"
-    (cd "$folder" && "${emulator[@]}" "$gfxcut" -q "$@" <"$golden/$case.cut") >/dev/null
+    local script=/dev/null # a screen reads none
+    [ -f "$golden/$case.cut" ] && script=$golden/$case.cut
+    (cd "$folder" && "${emulator[@]}" "$gfxcut" -q "$@" <"$script") >/dev/null
 }
 
 for argsFile in "$golden"/*.args; do
     case=$(basename "$argsFile" .args)
     args=$(tr -d '\n' <"$argsFile")
-    if [[ "$args" != *"-f sdas"* ]] || [ -f "$golden/$case.status" ]; then
+    if [[ "$args" != *"-f sdas"* && "$args" != *"-S sdas"* ]] || [ -f "$golden/$case.status" ]; then
         continue
     fi
     # The target: {target} is the case's .out, any other name one of its .file.NAME.
@@ -62,7 +65,7 @@ for argsFile in "$golden"/*.args; do
         mkdir -p "$folder/raw"
         raw=()
         for word in "${words[@]}"; do
-            [ "$word" = sdas ] && [ "${raw[-1]}" = -f ] && { unset 'raw[-1]'; continue; }
+            [ "$word" = sdas ] && [[ "${raw[-1]}" == -f || "${raw[-1]}" == -S ]] && { unset 'raw[-1]'; continue; }
             raw+=("$word")
         done
         earlierLabels=0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every C output of the golden cases with SDCC for the Z80 and with GCC, without a warning, and
 # assembles every assembler output with pasmo and z80asm: both must give the bytes of the raw output
-# (followed by the palette, where -p gives one). Manifests are compiled and assembled the same way.
+# (followed by the palette, where -p gives one). Manifests are compiled and assembled the same way. A
+# loading screen written as source (-f scr -S c or asm) is checked as those formats are.
 # Usage: check_sources.sh GFXCUT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
 # (qemu-i386 -L / for a 32-bit build) gfxcut runs under it; the compilers and assemblers are the host's.
 set -euo pipefail
@@ -42,24 +43,28 @@ for argsFile in "$golden"/*.args; do
         [ "$name" = "$case.out" ] && name=target.bin
         extension=${name##*.}
         cp "$output" "$folder/$name"
-        if [[ "$args" == *"-f c"* && "$name" == target.bin ]] || [ "$extension" = c ]; then
+        if [[ "$args" == *"-f c"* || "$args" == *"-S c"* ]] && [ "$name" = target.bin ] || [ "$extension" = c ]; then
             [ "$extension" = c ] || mv "$folder/$name" "$folder/${name%.*}.c"
             compile_c "$folder/${name%.*}.c"
         elif [ "$extension" = h ]; then
             # Twice: a header must hold only declarations and macros, behind its include guard.
             printf '#include "%s"\n#include "%s"\ntypedef int includedTwice;\n' "$name" "$name" >"$folder/include_$name.c"
             compile_c "$folder/include_$name.c"
-        elif [[ "$args" == *"-f asm"* && "$name" == target.bin ]] || [[ "$extension" =~ ^(s|asm|inc)$ ]]; then
+        elif [[ "$args" == *"-f asm"* || "$args" == *"-S asm"* ]] && [ "$name" = target.bin ] ||
+            [[ "$extension" =~ ^(s|asm|inc)$ ]]; then
             assemble "$folder/$name" || continue
             # A run of its own (no -a) in assembler gives the raw bytes, then the palette. Compressed
             # arrays (-c) are decompressed and compared by the ZX0 tests instead (zx0_golden_streams.sh).
-            if [[ "$args" == *"-f asm"* && "$args" != *"-a "* && "$args" != *"-c "* ]]; then
+            if [[ ("$args" == *"-f asm"* || "$args" == *"-S asm"*) && "$args" != *"-a "* && "$args" != *"-c "* ]]; then
                 rawArgs=${args//-f asm/}
+                rawArgs=${rawArgs//-S asm/}
                 rawArgs=$(sed -e 's#{source}#source.bmp#g' -e 's#{target}#raw.bin#g' -e 's#[^ ]*\.\(s\|asm\)$#raw.bin#' \
                     <<<"$rawArgs")
                 cp "$golden/$case.bmp" "$folder/source.bmp"
+                script=/dev/null # a screen reads none
+                [ -f "$golden/$case.cut" ] && script=$golden/$case.cut
                 # shellcheck disable=SC2086
-                (cd "$folder" && "${emulator[@]}" "$gfxcut" -q $rawArgs <"$golden/$case.cut") || { fail "raw run of $case"; continue; }
+                (cd "$folder" && "${emulator[@]}" "$gfxcut" -q $rawArgs <"$script") || { fail "raw run of $case"; continue; }
                 rawSize=$(stat -c %s "$folder/raw.bin")
                 pens=0
                 if [[ "$args" =~ -p\ ([0-9,]+) ]]; then

@@ -27,6 +27,7 @@ for argsFile in "$golden"/*.args; do
     [ "$targetName" = "{target}" ] && output=$golden/$case.out
     format=bin
     [[ "$args" =~ -f\ ([a-z]+) ]] && format=${BASH_REMATCH[1]}
+    [[ "$args" =~ -S\ ([a-z]+) ]] && format=${BASH_REMATCH[1]} # a screen written as source
     pens=0
     [[ "$args" =~ -p\ ([0-9,]+) ]] && pens=$(tr ',' '\n' <<<"${BASH_REMATCH[1]}" | wc -l)
 
@@ -65,7 +66,7 @@ for argsFile in "$golden"/*.args; do
     esac
 
     # The original bytes: the same run without -c and without the listing, raw for c, asm and sdas.
-    read -r -a words <<<"$(sed -e 's#-c zx0##' -e 's#-l [^ ]*##' -e 's#-f \(c\|asm\|sdas\)##' \
+    read -r -a words <<<"$(sed -e 's#-c zx0##' -e 's#-l [^ ]*##' -e 's#-[fS] \(c\|asm\|sdas\)##' \
         -e 's#{source}#source.bmp#' -e 's#[^ ]*$##' <<<"$args")"
     cp "$golden/$case.bmp" "$folder/source.bmp"
     script=/dev/null

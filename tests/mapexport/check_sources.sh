@@ -4,6 +4,9 @@
 # sdasz80, sdldz80 and makebin (and links it with an SDCC program that uses every symbol of its header);
 # the bytes must be those of the same run as a bin target. A C program built by GCC from the output (through its -l header where the case
 # writes one) writes the arrays' bytes out for that comparison. Manifests compile and assemble too.
+# A compressed case (-c zx0) is run in all three syntaxes instead: the streams, the table of the rooms'
+# addresses and the table of their lengths must be the same bytes from pasmo, z80asm and SDCC's tools,
+# and the same as a GCC program writes them through the C tables (each room's stream found by its number).
 # Usage: check_sources.sh MAPEXPORT GOLDEN_FOLDER WORK_FOLDER [EMULATOR ARGUMENTS...]. With an emulator
 # (qemu-i386 -L / for a 32-bit build) mapexport runs under it; the compilers and assemblers are the host's.
 set -euo pipefail
@@ -26,6 +29,62 @@ sdcc_compile() { # a C file through SDCC for the Z80, without a warning
 
 gcc_flags=(-std=c99 -Wall -Wextra -pedantic -Werror)
 
+# check_compressed FOLDER CASE OPTIONS_AND_PATHS...: the run again with -c zx0 -f c, asm and sdas into
+# tables_c.c, tables_asm.asm and tables_sdas.s, checked as said above.
+check_compressed() {
+    local folder=$1 case=$2 name form ext
+    shift 2
+    for form in c asm sdas; do
+        ext=$form
+        [ "$form" = sdas ] && ext="s -l tables_sdas.h"
+        # shellcheck disable=SC2086
+        (cd "$folder" && "${emulator[@]}" "$mapexport" -c zx0 -f "$form" "$@" tables_$form.$ext) ||
+            { fail "$case: the -f $form run"; return; }
+    done
+    name=$(sed -n 's/^#define \([A-Za-z_0-9]*\)_WIDTH .*/\1/p' "$folder/tables_c.c" | head -n 1)
+    sdcc_compile "$folder/tables_c.c"
+    assemble "$folder/tables_asm.asm" || return
+    (cd "$folder" && sdasz80 -g -o tables_sdas.rel tables_sdas.s && sdldz80 -n -i tables_sdas.ihx tables_sdas.rel >/dev/null &&
+        makebin -p tables_sdas.ihx tables_sdas.bin) || { fail "sdasz80, sdldz80 or makebin on $case"; return; }
+    cmp -s "$folder/tables_sdas.bin" "$folder/tables_asm.asm.bin" || fail "$case: sdas and asm give different bytes"
+    # SDCC's program through the header: room 1's stream by the tables, every constant.
+    constants=$(sed -n 's/^#define \([A-Za-z_0-9]*\) .*/\1/p' "$folder/tables_sdas.h" | tr '\n' '+')
+    {
+        printf '#include "tables_sdas.h"\nunsigned long sum;\nvoid main(void) {\n    sum = %s0;\n' "$constants"
+        if grep -q "${name}_ROOM_ZX0_BYTES\[" "$folder/tables_sdas.h"; then
+            printf '    sum += %s[1][%s_ROOM_ZX0_BYTES[1] - 1];\n' "$name" "$name"
+        fi
+        printf '}\n'
+    } >"$folder/tables_uses.c"
+    (cd "$folder" && sdcc -mz80 --Werror -c tables_uses.c >sdcc.log 2>&1 &&
+        sdcc -mz80 tables_uses.rel tables_sdas.rel -o tables_uses.ihx >>sdcc.log 2>&1) ||
+        { fail "SDCC's program with $case's tables"; cat "$folder/sdcc.log"; }
+    {
+        printf '#include <stdio.h>\n#include "tables_c.c"\n'
+        printf 'static void word(unsigned value) {\n    putchar(value & 255);\n    putchar(value >> 8);\n}\n'
+        printf 'int main(void) {\n'
+        if grep -q "${name}_ROOM_ZX0_BYTES\[" "$folder/tables_c.c"; then
+            printf '    const unsigned rooms = %s_ROOMS_ACROSS * %s_ROOMS_DOWN;\n    unsigned k, at = 0;\n' "$name" "$name"
+            printf '    for (k = 0; k < rooms; ++k) fwrite(%s[k], 1, %s_ROOM_ZX0_BYTES[k], stdout);\n' "$name" "$name"
+            printf '    for (k = 0; k < rooms; ++k) { word(at); at += %s_ROOM_ZX0_BYTES[k]; }\n' "$name"
+            printf '    for (k = 0; k < rooms; ++k) word(%s_ROOM_ZX0_BYTES[k]);\n' "$name"
+        else
+            printf '    fwrite(%s, 1, sizeof %s, stdout);\n' "$name" "$name"
+        fi
+        if grep -q "${name}_METATILES\[" "$folder/tables_c.c"; then
+            printf '    fwrite(%s_METATILES, 1, sizeof %s_METATILES, stdout);\n' "$name" "$name"
+        fi
+        printf '    return 0;\n}\n'
+    } >"$folder/tables_dump.c"
+    if gcc "${gcc_flags[@]}" -Wno-unused-function "$folder/tables_dump.c" -o "$folder/tables_dump"; then
+        "$folder/tables_dump" >"$folder/tables_dumped.bin"
+        cmp -s "$folder/tables_dumped.bin" "$folder/tables_asm.asm.bin" ||
+            fail "$case: the streams and tables through C are not the assembled bytes"
+    else
+        fail "gcc $case's tables"
+    fi
+}
+
 assemble() { # an assembler file through pasmo and z80asm, which must agree; the bytes in FILE.bin
     local file=$1
     pasmo "$file" "$file.pasmo.bin" >/dev/null || { fail "pasmo $file"; return 1; }
@@ -40,12 +99,14 @@ for argsFile in "$golden"/*.args; do
     read -r -a args <"$argsFile"
     format=bin
     listing=
+    compressed=
     raw=()
     for ((i = 0; i < ${#args[@]}; i++)); do
         case "${args[$i]}" in
         -f) format=${args[$((i + 1))]}; i=$((i + 1)) ;;
         -l) listing=${args[$((i + 1))]}; i=$((i + 1)) ;;
-        -s | -m | -c) i=$((i + 1)) ;;
+        -c) compressed=yes; i=$((i + 1)) ;;
+        -s | -m) i=$((i + 1)) ;;
         *) raw+=("${args[$i]}") ;;
         esac
     done
@@ -72,6 +133,11 @@ for argsFile in "$golden"/*.args; do
             gcc "${gcc_flags[@]}" -c "$folder/include_listing.c" -o "$folder/include_listing.o" ||
                 fail "gcc with the header of $case"
         fi
+    fi
+    if [ -n "$compressed" ]; then
+        unset 'raw[-1]'
+        check_compressed "$folder" "$case" "${raw[@]}"
+        continue
     fi
     if [ "$format" = sdas ]; then
         # SDCC's assembler and linker, the code area at 0: makebin gives the bytes from 0 on.

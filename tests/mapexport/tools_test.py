@@ -91,7 +91,8 @@ class ToolTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="mapexport-tools-")
         for name in os.listdir(EXAMPLES):
-            shutil.copy(os.path.join(EXAMPLES, name), self.folder)
+            if os.path.isfile(os.path.join(EXAMPLES, name)):  # not the cpc/ program
+                shutil.copy(os.path.join(EXAMPLES, name), self.folder)
         data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
         for name in os.listdir(data):
             shutil.copy(os.path.join(data, name), self.folder)

@@ -1,4 +1,5 @@
-// The Z80 of the decompressor tests: libz80ex's CPU over a plain 64 KiB memory, no ports, no interrupts.
+// The Z80 of the decompressor and CPC example tests: libz80ex's CPU over a plain 64 KiB memory; OUTs are
+// recorded, INs read 0xFF, no interrupt is raised.
 #include "z80_machine.h"
 
 #include <z80ex/z80ex.h>
@@ -20,7 +21,9 @@ Z80EX_BYTE readPort(Z80EX_CONTEXT* /*cpu*/, Z80EX_WORD /*port*/, void* /*data*/)
     return 0xff;
 }
 
-void writePort(Z80EX_CONTEXT* /*cpu*/, Z80EX_WORD /*port*/, Z80EX_BYTE /*value*/, void* /*data*/) {}
+void writePort(Z80EX_CONTEXT* /*cpu*/, Z80EX_WORD port, Z80EX_BYTE value, void* writes) {
+    static_cast<std::vector<Z80PortWrite>*>(writes)->push_back({port, value});
+}
 
 Z80EX_BYTE readInterruptVector(Z80EX_CONTEXT* /*cpu*/, void* /*data*/) {
     return 0xff;
@@ -29,13 +32,13 @@ Z80EX_BYTE readInterruptVector(Z80EX_CONTEXT* /*cpu*/, void* /*data*/) {
 } // namespace
 
 Z80Run runZ80(Z80Memory& memory, const Z80Start& start, std::uint64_t limit) {
+    Z80Run run;
     Z80EX_CONTEXT* cpu = z80ex_create(readMemory, &memory, writeMemory, &memory, readPort, nullptr, writePort,
-                                      nullptr, readInterruptVector, nullptr);
+                                      &run.portWrites, readInterruptVector, nullptr);
     z80ex_set_reg(cpu, regPC, static_cast<Z80EX_WORD>(start.pc));
     z80ex_set_reg(cpu, regSP, static_cast<Z80EX_WORD>(start.sp));
     z80ex_set_reg(cpu, regHL, static_cast<Z80EX_WORD>(start.hl));
     z80ex_set_reg(cpu, regDE, static_cast<Z80EX_WORD>(start.de));
-    Z80Run run;
     while (run.tstates < limit) {
         const int tstates = z80ex_step(cpu);
         if (z80ex_doing_halt(cpu)) {

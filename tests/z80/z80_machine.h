@@ -1,4 +1,5 @@
-// A Z80 with 64 KiB of memory on libz80ex, for running our decompressors: run from an address until HALT.
+// A Z80 with 64 KiB of memory on libz80ex, for running our decompressors and the CPC example: run from an
+// address until HALT.
 #pragma once
 
 #include <array>
@@ -16,14 +17,21 @@ struct Z80Start {
     unsigned de = 0;
 };
 
+// One OUT: the 16-bit port address (B or A on the high byte) and the byte written.
+struct Z80PortWrite {
+    unsigned port = 0;
+    unsigned value = 0;
+};
+
 // How a run ended: halted (or not within the T-state limit), the T-states taken before the HALT
-// instruction, and the registers at that point.
+// instruction, the registers at that point, and every OUT in order.
 struct Z80Run {
     bool halted = false;
     std::uint64_t tstates = 0;
     unsigned hl = 0;
     unsigned de = 0;
     unsigned sp = 0;
+    std::vector<Z80PortWrite> portWrites;
 };
 
 // Runs the Z80 on memory from start until it executes HALT, or until limit T-states have passed.
