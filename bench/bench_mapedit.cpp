@@ -1,6 +1,8 @@
 // mapedit's speed: painting a large window against copying as many framebuffer bytes, the whole-map key
 // commands against a plain pass over the map, and start-up to the first frame.
 #include "bench_support.h"
+#include "core/keyboard.h"
+#include "core/map_view.h"
 #include "editor_files.h"
 #include "platform/headless/headless.h"
 

@@ -60,16 +60,15 @@ bool allocatedAndLarge(int32_t width, int32_t height) {
 }
 
 // Whether start-up would scale the sheet to a large picture (the window's canvas is made here, only for
-// small windows); the description is read into the editor, which is emptied again.
-bool allocatesLargePictures(Editor& editor) {
+// small windows): the description is read into a level of its own, kept from input to input, so the
+// editor is emptied only once an input.
+bool allocatesLargePictures() {
+    static const auto probe = std::make_unique<Level>();
     std::string error;
-    const bool loaded = loadTileDescription(editor.level, descriptionFile.path, error);
-    const TileDescription d = editor.level.description;
-    editor = Editor{};
-    if (!loaded) {
-        return false;
-    }
-    return allocatedAndLarge(scaleX(d, sheetWidth), scaleY(d, sheetHeight));
+    const bool loaded = loadTileDescription(*probe, descriptionFile.path, error);
+    std::vector<std::string>().swap(probe->warnings); // nothing this input allocates outlives it
+    const TileDescription& d = probe->description;
+    return loaded && allocatedAndLarge(scaleX(d, sheetWidth), scaleY(d, sheetHeight));
 }
 
 } // namespace
@@ -94,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ~Emptied() { editor = Editor{}; }
     } emptied{editor};
     std::string error;
-    if (allocatesLargePictures(editor)) {
+    if (allocatesLargePictures()) {
         return 0;
     }
     const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
@@ -113,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (paint) {
         canvas.width = editor.clientWidth;
         canvas.height = editor.clientHeight;
-        canvas.pixels.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0u);
+        // Painting writes every pixel it reaches and reads none: the last input's pixels may stay.
+        canvas.pixels.resize(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height));
         paintMapView(editor, canvas);
     }
     checkState(editor);
