@@ -35,6 +35,10 @@ struct ConverterSettings {
     std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it
     bool zigZag = false;                      // -z: every second line of a block runs right to left
+    std::int32_t uniqueBlocks = 0;            // -u: 1, each distinct block written once; -U: 2, flips too
+    const char* indexPath = nullptr;          // -i: the index file of -u or -U beside a raw target
+    bool mirrorCopies = false;                // -M: each block followed by its mirror
+    bool shiftCopies = false;                 // -s: each block followed by its copies shifted right
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
     const char* formatText = nullptr;         // -f as given; checked with the other values
     Compression compression = Compression::none; // -c: ZX0 streams instead of the bytes
@@ -68,6 +72,13 @@ struct CutRecord {
     // -c with -f c, asm or sdas: the blocks' bytes as one ZX0 stream, and its in-place margin.
     std::vector<unsigned char> stream;
     std::int32_t streamDelta = 0;
+    // Output bytes from one block to the next: blockBytes, or the block and its copies under -M and -s.
+    std::int32_t stride = 0;
+    std::int32_t mirrorOffset = 0;  // -M: where a block's mirror starts after the block's own start
+    std::int32_t shiftedWidth = 0;  // -s: screen bytes of a line of a shifted copy (width + 1)
+    std::int32_t shiftedBytes = 0;  // -s: output bytes of a shifted copy
+    std::int32_t firstUnique = 0;   // -u, -U: the number of the cut's first block among the run's
+    std::vector<unsigned char> index; // -u, -U: every block the command cut, as its index byte
 };
 
 // Everything one run works on. A run, or a test, starts from a zero-filled one.
@@ -174,6 +185,12 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
 // Reads the script to its end and collects the blocks of all its commands in outputBuffer. Returns the
 // first fault, naming its line, or empty.
 std::string runCutScript(Converter& converter, const ConverterSettings& settings, std::FILE* script);
+
+// -u, -U, -M, -s: rewrites the cut blocks in outputBuffer as the game takes them: each distinct block once
+// with an index of every cut block, each followed by its mirror and its shifted copies. Returns why it
+// cannot (blocks of different sizes under -u, more distinct blocks than the index numbers, output beyond
+// the buffer), or empty. Does nothing without those options.
+std::string makeBlockCopies(Converter& converter, const ConverterSettings& settings);
 
 // The whole run after a good argument scan: check the settings and that no output is one of the inputs or
 // another output, pack the source, run the script, write the target. A script from a terminal that holds

@@ -62,6 +62,8 @@ const char* valueNeeded(const char* option) {
         return "a file name";
     case 'r':
         return "a PNG file name";
+    case 'i':
+        return "a file name";
     default:
         return "a number";
     }
@@ -95,6 +97,8 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             text = &settings.previewPath;
         } else if (std::strcmp(argument, "-c") == 0) {
             text = &settings.compressionText;
+        } else if (std::strcmp(argument, "-i") == 0) {
+            text = &settings.indexPath;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
@@ -110,6 +114,14 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             settings.quiet = true;
         } else if (std::strcmp(argument, "-H") == 0) {
             settings.amsdosHeader = true;
+        } else if (std::strcmp(argument, "-u") == 0) {
+            settings.uniqueBlocks = 1;
+        } else if (std::strcmp(argument, "-U") == 0) {
+            settings.uniqueBlocks = 2;
+        } else if (std::strcmp(argument, "-M") == 0) {
+            settings.mirrorCopies = true;
+        } else if (std::strcmp(argument, "-s") == 0) {
+            settings.shiftCopies = true;
         } else if (text != nullptr || value != nullptr) {
             if (i + 1 == argc) {
                 return formatText("%s needs %s after it", argument, valueNeeded(argument));
@@ -204,6 +216,25 @@ std::string checkSettings(const ConverterSettings& settings) {
                               : settings.zigZag                      ? "z"
                                                                      : "r");
         }
+    }
+    const bool copies = settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies;
+    if (settings.format == OutputFormat::scr && copies) {
+        return formatText("-f scr writes the picture as a screen, not blocks: -%s does not apply to it",
+                          settings.uniqueBlocks == 1   ? "u"
+                          : settings.uniqueBlocks == 2 ? "U"
+                          : settings.mirrorCopies      ? "M"
+                                                       : "s");
+    }
+    if (settings.indexPath != nullptr && settings.uniqueBlocks == 0) {
+        return "-i writes the index of unique blocks: it takes -u or -U";
+    }
+    if (settings.indexPath != nullptr && settings.format != OutputFormat::bin) {
+        return "-i is the index file of a raw target: the C and assembler targets hold their index arrays";
+    }
+    if (settings.uniqueBlocks != 0 && settings.format == OutputFormat::bin && settings.indexPath == nullptr) {
+        return formatText("-%c with a raw target writes its index to a file of its own: name it with -i "
+                          "file",
+                          settings.uniqueBlocks == 2 ? 'U' : 'u');
     }
     if (settings.amsdosHeader) {
         if (settings.format != OutputFormat::scr) {
@@ -378,7 +409,8 @@ std::string overwriteFault(const ConverterSettings& settings, std::FILE* script)
     };
     const Output outputs[] = {{settings.targetPath, "target"},
                               {settings.listingPath, "listing"},
-                              {settings.previewPath, "preview"}};
+                              {settings.previewPath, "preview"},
+                              {settings.indexPath, "index"}};
     for (std::size_t k = 0; k < std::size(outputs); ++k) {
         const Output& output = outputs[k];
         if (output.path == nullptr) {
@@ -461,10 +493,12 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     }
     OutputFile listing;
     OutputFile preview;
+    OutputFile index;
     auto abandon = [&](const std::string& line, const std::string& detail = {}) {
         abandonOutput(target);
         abandonOutput(listing);
         abandonOutput(preview);
+        abandonOutput(index);
         return RunFailure{line, detail};
     };
     // Before anything is read from the target's end: what it holds now, for -a.
@@ -499,6 +533,10 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
             formatText("give the script on standard input: gfxcut [options] %s %s < script.cut, or through a "
                        "pipe",
                        settings.sourcePath, settings.targetPath));
+    }
+    failure = makeBlockCopies(converter, settings);
+    if (!failure.empty()) {
+        return abandon(failure);
     }
     if (settings.format != OutputFormat::bin || settings.listingPath != nullptr) {
         failure = nameCuts(converter, settings, earlierText);
@@ -544,6 +582,19 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
         }
     }
 
+    // -u or -U with a raw target: every cut's index, one after another.
+    std::vector<unsigned char> indexBytes;
+    if (settings.indexPath != nullptr) {
+        for (const CutRecord& cut : converter.cuts) {
+            indexBytes.insert(indexBytes.end(), cut.index.begin(), cut.index.end());
+        }
+        if (!openOutput(index, settings.indexPath)) {
+            std::string detail = openFailure(settings.indexPath, errno);
+            return abandon(formatText("cannot create index %s", settings.indexPath),
+                           formatText("cannot create index %s: %s", settings.indexPath, detail.c_str()));
+        }
+    }
+
     std::vector<unsigned char> headed; // -H: the header, then the screen
     const void* bytes = sourceText.data();
     std::size_t size = sourceText.size();
@@ -567,6 +618,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     if (listing.file != nullptr &&
         (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
         return abandon(formatText("cannot %s listing %s", fault, settings.listingPath));
+    }
+    if (index.file != nullptr &&
+        (fault = writeOutput(index, indexBytes.data(), indexBytes.size(), settings.appendOutput))) {
+        abandonOutput(preview);
+        return {formatText("cannot %s index %s", fault, settings.indexPath), {}};
     }
     if (preview.file != nullptr && (fault = writeOutput(preview, png.data(), png.size(), false))) {
         return {formatText("cannot %s preview %s", fault, settings.previewPath), {}};

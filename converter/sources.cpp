@@ -172,6 +172,27 @@ void guardEndLine(std::string& text, const std::string& guard) {
     text += "#endif /* " + guard + " */\n";
 }
 
+// The constants of -u, -U, -M and -s, after the five of every cut; none without those options.
+void copyConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
+    if (cut.stride != cut.blockBytes) {
+        constantLine(text, syntax, cut.name + "_STRIDE", cut.stride, "bytes from one block and its copies to the next");
+    }
+    if (cut.mirrorOffset != 0) {
+        constantLine(text, syntax, cut.name + "_MIRROR", cut.mirrorOffset, "where a block's mirror starts in its stride");
+    }
+    if (cut.shiftedWidth != 0) {
+        constantLine(text, syntax, cut.name + "_SHIFTED_WIDTH", cut.shiftedWidth,
+                     "screen bytes a line of a shifted copy");
+        constantLine(text, syntax, cut.name + "_SHIFTED_BYTES", cut.shiftedBytes,
+                     "bytes a shifted copy, the copies after the block by pixels of shift");
+    }
+    if (!cut.index.empty()) {
+        constantLine(text, syntax, cut.name + "_FIRST", cut.firstUnique, "the number of the array's first block");
+        constantLine(text, syntax, cut.name + "_BLOCKS", static_cast<std::int32_t>(cut.index.size()),
+                     "blocks cut, each an entry of the index");
+    }
+}
+
 // The five constants of a cut.
 void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, std::int32_t firstOffset) {
     constantLine(text, syntax, cut.name + "_WIDTH", cut.width, "screen bytes a line of a block");
@@ -180,6 +201,7 @@ void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, 
     constantLine(text, syntax, cut.name + "_COUNT", cut.count, "blocks");
     constantLine(text, syntax, cut.name + "_OFFSET", firstOffset + cut.offset,
                  "of the first block in the output");
+    copyConstants(text, syntax, cut);
     if (!cut.stream.empty()) {
         constantLine(text, syntax, cut.name + "_ZX0_BYTES", static_cast<std::int32_t>(cut.stream.size()),
                      "bytes of the blocks' ZX0 stream");
@@ -193,7 +215,25 @@ std::string cutDimensions(const CutRecord& cut) {
     if (!cut.stream.empty()) {
         return "[" + cut.name + "_ZX0_BYTES]";
     }
-    return "[" + cut.name + "_COUNT][" + cut.name + "_BYTES]";
+    return "[" + cut.name + "_COUNT][" + cut.name + (cut.stride != cut.blockBytes ? "_STRIDE]" : "_BYTES]");
+}
+
+// Whether the cut has an array of blocks: under -u a command may cut only blocks met before.
+bool hasBlockArray(const CutRecord& cut) {
+    return cut.count > 0;
+}
+
+constexpr const char* indexComment = "the unique block of every block cut, bit 7 mirrored, bit 6 flipped with -U";
+
+// The index array of a cut under -u or -U, named NAME_index.
+void indexArray(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
+    if (cut.index.empty()) {
+        return;
+    }
+    commentLine(text, syntax, indexComment);
+    arrayStartLine(text, syntax, cut.name + "_index", "[" + cut.name + "_BLOCKS]");
+    byteLines(text, syntax, cut.index.data(), static_cast<std::int32_t>(cut.index.size()), "    ");
+    arrayEndLines(text, syntax);
 }
 
 // The palette as two rows of bytes: firmware colours (the INK numbers) and gate array numbers, pen 0 first.
@@ -264,7 +304,12 @@ void sdasPreamble(std::string& text, const Converter& converter, const Converter
                   bool withPalette) {
     text += "        .module " + targetBaseName(settings.targetPath) + "\n";
     for (const CutRecord& cut : converter.cuts) {
-        text += "        .globl _" + cut.name + "\n";
+        if (hasBlockArray(cut)) {
+            text += "        .globl _" + cut.name + "\n";
+        }
+        if (!cut.index.empty()) {
+            text += "        .globl _" + cut.name + "_index\n";
+        }
     }
     if (withPalette) {
         const std::string base = targetBaseName(settings.targetPath);
@@ -395,6 +440,12 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         for (const char* suffix : constantSuffixes) {
             names.push_back(cut.name + suffix);
         }
+        for (const char* suffix : {"_STRIDE", "_MIRROR", "_SHIFTED_WIDTH", "_SHIFTED_BYTES", "_FIRST", "_BLOCKS",
+                                   "_index"}) {
+            if (settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies) {
+                names.push_back(cut.name + suffix);
+            }
+        }
         if (compressed && settings.format != OutputFormat::bin) {
             for (const char* suffix : streamSuffixes) {
                 names.push_back(cut.name + suffix);
@@ -426,17 +477,25 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
-        arrayStartLine(text, syntax, cut.name, cutDimensions(cut));
-        if (!cut.stream.empty()) {
-            byteLines(text, syntax, cut.stream.data(), static_cast<std::int32_t>(cut.stream.size()), "    ");
+        if (hasBlockArray(cut)) {
+            arrayStartLine(text, syntax, cut.name, cutDimensions(cut));
+            if (!cut.stream.empty()) {
+                byteLines(text, syntax, cut.stream.data(), static_cast<std::int32_t>(cut.stream.size()),
+                          "    ");
+            }
+            for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
+                blockStartLine(text, syntax);
+                byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.stride, cut.stride);
+                blockEndLine(text, syntax);
+            }
+            arrayEndLines(text, syntax);
+        } else {
+            text += '\n';
         }
-        for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
-            blockStartLine(text, syntax);
-            byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.blockBytes,
-                      cut.blockBytes);
-            blockEndLine(text, syntax);
-        }
-        arrayEndLines(text, syntax);
+    }
+    // After all blocks, so that the fragment's bytes stay those of the raw output.
+    for (const CutRecord& cut : converter.cuts) {
+        indexArray(text, syntax, cut);
     }
     // After the blocks, so that assembled the fragment starts with the bytes of the raw output.
     if (withPalette) {
@@ -463,6 +522,9 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
             cutConstants(text, syntax, cut, firstOffset);
             text += '\n';
         }
+        for (const CutRecord& cut : converter.cuts) {
+            indexArray(text, syntax, cut);
+        }
         return;
     }
     // A C header holds declarations and macros only, so that any number of files may include it, and the
@@ -483,8 +545,14 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
-        if (cTarget) {
+        if (cTarget && hasBlockArray(cut)) {
             externLine(text, cut.name, cutDimensions(cut));
+        }
+        if (cTarget && !cut.index.empty()) {
+            externLine(text, cut.name + "_index", "[" + cut.name + "_BLOCKS]");
+        } else if (!cut.index.empty()) {
+            byteListMacroLine(text, cut.name + "_INDEX", cut.index.data(),
+                              static_cast<std::int32_t>(cut.index.size()), indexComment);
         }
         text += '\n';
     }
