@@ -1,6 +1,8 @@
 // The cut blocks rewritten as a game takes them (-u, -U, -M, -s): distinct blocks once with their index,
 // mirrored and shifted copies after each block.
-#include "converter.h"
+#include "block_copies.h"
+#include "format_text.h"
+#include "screen_mode.h"
 #include "sprite_copies.h"
 #include "unique_blocks.h"
 

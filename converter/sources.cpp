@@ -1,7 +1,9 @@
 // The target as C or Z80 assembler source (pasmo's and SDCC's), the manifest of a raw target or a screen,
 // and the names they use.
-#include "converter.h"
+#include "sources.h"
+#include "format_text.h"
 #include "screen.h"
+#include "screen_mode.h"
 #include "source_names.h"
 
 #include <algorithm>

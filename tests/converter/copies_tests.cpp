@@ -1,6 +1,9 @@
 // Tests of distinct blocks (-u, -U) and of mirrored (-M) and shifted (-s) copies: hand-made blocks with
 // known bytes, and whole runs decoded back by the tests' own unpacker and through the preview.
-#include "converter.h"
+#include "arguments.h"
+#include "converter_settings.h"
+#include "preview.h"
+#include "run.h"
 #include "fixtures.h"
 #include "sprite_copies.h"
 #include "unique_blocks.h"
