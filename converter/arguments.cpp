@@ -49,6 +49,8 @@ const char* valueNeeded(const char* option) {
         return "a PNG file name";
     case 'i':
         return "a file name";
+    case 'd':
+        return "fs, ordered or none";
     default:
         return "a number";
     }
@@ -84,6 +86,8 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             text = &settings.compressionText;
         } else if (std::strcmp(argument, "-i") == 0) {
             text = &settings.indexPath;
+        } else if (std::strcmp(argument, "-d") == 0) {
+            text = &settings.ditheringText;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
@@ -135,7 +139,13 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
     if (settings.targetPath == nullptr) {
         return "missing the target path";
     }
-    if (settings.penList != nullptr) {
+    settings.autoPalette = settings.penList != nullptr && std::strcmp(settings.penList, "auto") == 0;
+    if (settings.ditheringText != nullptr) {
+        settings.dithering = std::strcmp(settings.ditheringText, "fs") == 0        ? Dithering::floydSteinberg
+                             : std::strcmp(settings.ditheringText, "ordered") == 0 ? Dithering::ordered
+                                                                                   : Dithering::none;
+    }
+    if (settings.penList != nullptr && !settings.autoPalette) {
         settings.penListFault = readPenList(settings.penList, settings.penColours, settings.penCount);
     }
     if (settings.transparentPenText != nullptr) {

@@ -45,6 +45,14 @@ std::string checkSettings(const ConverterSettings& settings) {
                                                                      : "r");
         }
     }
+    if (settings.ditheringText != nullptr) {
+        if (settings.dithering == Dithering::none && std::strcmp(settings.ditheringText, "none") != 0) {
+            return formatText("invalid dithering %s (-d takes fs, ordered or none)", settings.ditheringText);
+        }
+        if (settings.penList == nullptr) {
+            return "-d dithers a picture over the pens' colours: it takes -p (a list, or auto)";
+        }
+    }
     const bool copies = settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies;
     if (settings.format == OutputFormat::scr && copies) {
         return formatText("-f scr writes the picture as a screen, not blocks: -%s does not apply to it",

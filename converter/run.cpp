@@ -1,6 +1,7 @@
 // The order of a gfxcut run: settings, source, script, then the outputs written.
 #include "run.h"
 #include "block_copies.h"
+#include "palette_choice.h"
 #include "check_settings.h"
 #include "compression.h"
 #include "cutscript.h"
@@ -136,14 +137,16 @@ std::string overwriteFault(const ConverterSettings& settings, std::FILE* script)
 
 } // namespace
 
-RunFailure runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
+RunFailure runConverter(Converter& converter, const ConverterSettings& given, std::FILE* script) {
     converter.warnings.clear();
     converter.cuts.clear();
     converter.outputPosition = 0;
-    std::string failure = checkSettings(settings);
+    std::string failure = checkSettings(given);
     if (!failure.empty()) {
         return {failure, {}};
     }
+    // -p auto fills the pens' colours once the source is read; from then on the run is the same as -p.
+    ConverterSettings settings = given;
     buildPackTable(converter, settings.mode);
     if (settings.transparentPen >= 0) {
         buildMaskTables(converter, settings.mode, settings.transparentPen);
@@ -162,6 +165,13 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     if (!failure.empty()) {
         std::fclose(source);
         return {failure, {}};
+    }
+    if (settings.autoPalette) {
+        failure = chooseSourcePalette(settings, converter.warnings);
+        if (!failure.empty()) {
+            std::fclose(source);
+            return {failure, {}};
+        }
     }
     std::setvbuf(source, converter.sourceBuffer, _IOFBF, sizeof converter.sourceBuffer);
     failure = readSourcePicture(converter, settings, source);

@@ -3,9 +3,12 @@
 #include "format_text.h"
 #include "packing.h"
 #include "screen_mode.h"
+#include "auto_palette.h"
+#include "palette_choice.h"
 
 #include "picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -191,9 +194,18 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     converter.pictureBytes = packedRowLength(settings.mode, width);
     converter.pictureRows = picture.header.height;
     unsigned char* pens = converter.outputBuffer;
+    // -d: every pixel's pen at once, since each one's error moves to its neighbours.
+    std::vector<unsigned char> dithered;
+    if (settings.dithering != Dithering::none) {
+        const std::vector<std::uint32_t> colours = pictureColours(picture);
+        dithered = ditherPens(colours.data(), width, picture.header.height, settings.penColours,
+                              settings.penCount, settings.dithering, settings.transparentPen);
+    }
     for (std::int32_t row = 0; row < picture.header.height; ++row) {
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        if (picture.header.indexed) {
+        if (!dithered.empty()) {
+            std::copy_n(dithered.begin() + static_cast<std::ptrdiff_t>(first), width, pens);
+        } else if (picture.header.indexed) {
             const std::uint8_t* indices = picture.indices.data() + first;
             for (std::int32_t x = 0; x < width; ++x) {
                 pens[x] = penOfIndex[indices[x]];
