@@ -1,7 +1,7 @@
 // mapedit's speed: painting a large window against copying as many framebuffer bytes, the whole-map key
 // commands against a plain pass over the map, and start-up to the first frame.
 #include "bench_support.h"
-#include "files/files.h"
+#include "level/files.h"
 #include "platform/headless/headless.h"
 
 #include <spawn.h>

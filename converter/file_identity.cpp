@@ -1,7 +1,5 @@
-// Which file a path or a stream is: two paths of one file, the script redirected from a file, a terminal.
+// Which file a stream is: the script redirected from a file, or a terminal.
 #include "file_identity.h"
-
-#include <filesystem>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -14,24 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
-
-// Whether two paths name the same file: the files themselves compared (device and inode, or the volume and
-// file index on Windows), so that links and "./" spellings count; two paths of which neither exists yet
-// are compared as whole absolute paths.
-bool sameFile(const char* first, const char* second) {
-    std::error_code code;
-    if (std::filesystem::equivalent(first, second, code)) {
-        return true;
-    }
-    if (std::filesystem::exists(first, code) || std::filesystem::exists(second, code)) {
-        return false;
-    }
-    const auto whole = [](const char* path) {
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
-    };
-    return whole(first) == whole(second);
-}
 
 // Whether the script is the file at path: standard input redirected from it.
 bool scriptIsFile(std::FILE* script, const char* path) {

@@ -7,6 +7,7 @@
 #include "cutscript.h"
 #include "file_identity.h"
 #include "format_text.h"
+#include "output_files.h"
 #include "packing.h"
 #include "preview.h"
 #include "screen.h"
@@ -16,93 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 
 namespace {
-
-// Why a file could not be opened, in a few words.
-std::string openFailure(const char* path, int error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        return "it is a folder";
-    }
-    switch (error) {
-    case ENOENT: {
-        std::filesystem::path folder = std::filesystem::path(path).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
-            return "its folder " + folder.string() + " is not there";
-        }
-        return "not found";
-    }
-    case EACCES:
-    case EPERM:
-        return "no permission";
-    default:
-        return std::strerror(error);
-    }
-}
-
-// One file the run writes: opened for appending first, so that a file that cannot be created is found
-// before any output is written, and removed again if the run stops and the file was new.
-struct OutputFile {
-    const char* path = nullptr;
-    bool existed = false;
-    std::FILE* file = nullptr;
-};
-
-bool openOutput(OutputFile& output, const char* path) {
-    std::error_code ignored;
-    output.path = path;
-    output.existed = std::filesystem::exists(path, ignored);
-    output.file = std::fopen(path, "ab");
-    return output.file != nullptr;
-}
-
-void abandonOutput(OutputFile& output) {
-    if (output.file != nullptr) {
-        std::fclose(output.file);
-        output.file = nullptr;
-        if (!output.existed) {
-            std::remove(output.path);
-        }
-    }
-}
-
-// Replaces (or, when appending, extends) the file's content with size bytes and closes it. Returns
-// "create" when the file cannot be emptied, "write" when the bytes do not all reach it, or nullptr.
-const char* writeOutput(OutputFile& output, const void* bytes, std::size_t size, bool append) {
-    if (!append) {
-        output.file = std::freopen(output.path, "wb", output.file);
-        if (output.file == nullptr) {
-            return "create";
-        }
-    }
-    // An empty output writes no byte: fwrite may not be given the null pointer an empty buffer has.
-    bool written = size == 0 || std::fwrite(bytes, 1, size, output.file) == size;
-    // Flush first: some C runtimes report a failed final flush only here, not from fclose.
-    written = std::fflush(output.file) == 0 && written;
-    written = std::fclose(output.file) == 0 && written;
-    output.file = nullptr;
-    return written ? nullptr : "write";
-}
-
-// The whole content of a file, or empty when it cannot be read.
-std::string fileText(const char* path) {
-    std::string text;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return text;
-    }
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    std::fclose(file);
-    return text;
-}
 
 // The line that refuses to write the file at path over one of the run's inputs or other outputs, or empty.
 std::string overwriteFault(const ConverterSettings& settings, std::FILE* script) {
@@ -158,8 +76,8 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
                             ? nullptr
                             : std::fopen(settings.sourcePath, "rb");
     if (source == nullptr) {
-        return {"cannot open source", formatText("cannot open source %s: %s", settings.sourcePath,
-                                                 openFailure(settings.sourcePath, errno).c_str())};
+        return {"cannot open source",
+                fileErrorLine(fileError(FileAction::open, settings.sourcePath, errno), "source")};
     }
     failure = overwriteFault(settings, script);
     if (!failure.empty()) {
@@ -196,33 +114,27 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         }
     }
 
-    // Open the target before the script is read, but do not empty it yet: a fault in the script must
-    // leave an existing target as it was.
-    OutputFile target;
-    if (!openOutput(target, settings.targetPath)) {
-        return {"cannot create target", formatText("cannot create target %s: %s", settings.targetPath,
-                                                   openFailure(settings.targetPath, errno).c_str())};
+    // Make sure the target can be written before the script is read; it is written at the end, whole, so
+    // that a fault in the script leaves an existing target as it was.
+    FileError fileFault = probeOutput(settings.targetPath);
+    if (fileFault.failed()) {
+        return {formatText("cannot %s target", fileActionVerb(fileFault.action)),
+                fileErrorLine(fileFault, "target")};
     }
-    OutputFile listing;
-    OutputFile preview;
-    OutputFile index;
-    auto abandon = [&](const std::string& line, const std::string& detail = {}) {
-        abandonOutput(target);
-        abandonOutput(listing);
-        abandonOutput(preview);
-        abandonOutput(index);
+    const auto abandon = [](const std::string& line, const std::string& detail = {}) {
         return RunFailure{line, detail};
     };
-    // Before anything is read from the target's end: what it holds now, for -a.
+    // What the target holds now, for -a.
     std::int32_t earlierBytes = 0;
     std::string earlierText;
-    if (settings.appendOutput && target.existed) {
+    if (settings.appendOutput && std::filesystem::exists(settings.targetPath, ignored)) {
         if (binary) {
             auto size = std::filesystem::file_size(settings.targetPath, ignored);
             earlierBytes =
                 ignored ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, 0x7FFFFFFF));
         } else {
-            earlierText = fileText(settings.targetPath);
+            // An unreadable target fails below, when the outputs are written.
+            readWholeFile(settings.targetPath, earlierText);
             earlierBytes = earlierOutputBytes(earlierText);
             // The palette is written once, by the first run: a later list must be the same.
             const std::string earlierList = earlierPaletteList(settings, earlierText);
@@ -271,10 +183,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
     std::string listingText;
     if (settings.listingPath != nullptr) {
         writeManifest(converter, settings, earlierBytes, palette, listingText);
-        if (!openOutput(listing, settings.listingPath)) {
-            std::string detail = openFailure(settings.listingPath, errno);
-            return abandon(formatText("cannot create listing %s", settings.listingPath),
-                           formatText("cannot create listing %s: %s", settings.listingPath, detail.c_str()));
+        fileFault = probeOutput(settings.listingPath);
+        if (fileFault.failed()) {
+            return abandon(
+                formatText("cannot %s listing %s", fileActionVerb(fileFault.action), settings.listingPath),
+                fileErrorLine(fileFault, "listing"));
         }
     }
     std::vector<unsigned char> png;
@@ -287,10 +200,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         if (!failure.empty()) {
             return abandon(failure);
         }
-        if (!openOutput(preview, settings.previewPath)) {
-            std::string detail = openFailure(settings.previewPath, errno);
-            return abandon(formatText("cannot create preview %s", settings.previewPath),
-                           formatText("cannot create preview %s: %s", settings.previewPath, detail.c_str()));
+        fileFault = probeOutput(settings.previewPath);
+        if (fileFault.failed()) {
+            return abandon(
+                formatText("cannot %s preview %s", fileActionVerb(fileFault.action), settings.previewPath),
+                fileErrorLine(fileFault, "preview"));
         }
     }
 
@@ -300,10 +214,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         for (const CutRecord& cut : converter.cuts) {
             indexBytes.insert(indexBytes.end(), cut.index.begin(), cut.index.end());
         }
-        if (!openOutput(index, settings.indexPath)) {
-            std::string detail = openFailure(settings.indexPath, errno);
-            return abandon(formatText("cannot create index %s", settings.indexPath),
-                           formatText("cannot create index %s: %s", settings.indexPath, detail.c_str()));
+        fileFault = probeOutput(settings.indexPath);
+        if (fileFault.failed()) {
+            return abandon(
+                formatText("cannot %s index %s", fileActionVerb(fileFault.action), settings.indexPath),
+                fileErrorLine(fileFault, "index"));
         }
     }
 
@@ -323,21 +238,32 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         bytes = converter.outputBuffer;
         size = static_cast<std::size_t>(converter.outputPosition);
     }
-    const char* fault = writeOutput(target, bytes, size, settings.appendOutput);
-    if (fault != nullptr) {
-        return abandon(formatText("cannot %s target", fault));
+    // All outputs at once, in the order they were always written: the target, the listing, the preview.
+    std::vector<OutputFile> outputs;
+    std::vector<const char*> what;
+    outputs.push_back(
+        {settings.targetPath, std::string(static_cast<const char*>(bytes), size), settings.appendOutput});
+    what.push_back("target");
+    if (settings.listingPath != nullptr) {
+        outputs.push_back({settings.listingPath, std::move(listingText), false});
+        what.push_back("listing");
     }
-    if (listing.file != nullptr &&
-        (fault = writeOutput(listing, listingText.data(), listingText.size(), false))) {
-        return abandon(formatText("cannot %s listing %s", fault, settings.listingPath));
+    if (settings.previewPath != nullptr) {
+        outputs.push_back({settings.previewPath, std::string(png.begin(), png.end()), false});
+        what.push_back("preview");
     }
-    if (index.file != nullptr &&
-        (fault = writeOutput(index, indexBytes.data(), indexBytes.size(), settings.appendOutput))) {
-        abandonOutput(preview);
-        return {formatText("cannot %s index %s", fault, settings.indexPath), {}};
+    if (settings.indexPath != nullptr) {
+        outputs.push_back({settings.indexPath, std::string(indexBytes.begin(), indexBytes.end()), settings.appendOutput});
+        what.push_back("index");
     }
-    if (preview.file != nullptr && (fault = writeOutput(preview, png.data(), png.size(), false))) {
-        return {formatText("cannot %s preview %s", fault, settings.previewPath), {}};
+    std::size_t failed = 0;
+    fileFault = writeOutputs(outputs, &failed);
+    if (fileFault.failed()) {
+        const bool target = failed == 0;
+        const std::string line = target ? formatText("cannot %s target", fileActionVerb(fileFault.action))
+                                        : formatText("cannot %s %s %s", fileActionVerb(fileFault.action),
+                                                     what[failed], outputs[failed].path.c_str());
+        return {line, fileErrorLine(fileFault, what[failed])};
     }
     return {};
 }

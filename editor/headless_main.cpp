@@ -3,8 +3,8 @@
 // painted window, MAPEDIT_TITLES a text file that receives every title the window showed, one a line. The
 // only code of the program that prints.
 #include "command_line.h"
+#include "graphics/png_file.h"
 #include "platform/headless/headless.h"
-#include "png_file.h"
 #include "session.h"
 
 #include <cstdio>

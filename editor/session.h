@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/editor.h"
-#include "files/files.h"
+#include "level/files.h"
 #include "platform/window.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // Fuzz target: mapedit's start-up with a fuzzed description and map, then key commands and paints.
 // Input: 2 bytes (little-endian) description length, the description, 2 bytes map length, the map, then
 // one byte per key press (low 4 bits the key, bit 4 Ctrl, bit 5 Shift).
-#include "files/files.h"
 #include "fuzz_support.h"
+#include "level/files.h"
 
 #include <cstdlib>
 #include <memory>

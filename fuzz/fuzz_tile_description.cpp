@@ -1,6 +1,6 @@
 // Fuzz target: the tile description reader, through a file as mapedit reads it, and the range check.
-#include "files/files.h"
 #include "fuzz_support.h"
+#include "level/files.h"
 
 #include <cstdlib>
 

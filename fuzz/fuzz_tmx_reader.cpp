@@ -1,5 +1,5 @@
 // Fuzz target: mapimport's Tiled map reader on any text, the only layer or one picked by name.
-#include "tmx.h"
+#include "level/tmx.h"
 
 #include <cstdint>
 #include <string>

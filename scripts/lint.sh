@@ -19,8 +19,8 @@ shellcheck .ci/run "${scripts[@]}" || failed+=(shellcheck)
 
 echo "== cppcheck"
 cppcheck --quiet --std=c++20 --enable=warning,performance,portability --library=googletest --inline-suppr \
-    --suppress=missingIncludeSystem --error-exitcode=1 -j2 -I converter -I editor -I compress -I pngwrite \
-    --template='{file}:{line}: {severity} [{id}] {message}' compress converter editor pngwrite tests fuzz bench || failed+=(cppcheck)
+    --suppress=missingIncludeSystem --error-exitcode=1 -j2 -I . -I common -I converter -I editor -I compress -I pngwrite -I mapexport -I mapimport \
+    --template='{file}:{line}: {severity} [{id}] {message}' compress common converter graphics level editor maprender mapexport mapimport pngwrite tests fuzz bench || failed+=(cppcheck)
 
 echo "== clang-tidy"
 cmake --preset default >/dev/null # the compile commands

@@ -5,9 +5,9 @@
 
 #include "core/editor_state.h"
 #include "core/events.h"
-#include "core/layout.h"
-#include "core/tile_description.h"
 #include "graphics/graphics.h"
+#include "level/layout.h"
+#include "level/tile_description.h"
 
 #include <cstdint>
 #include <string>

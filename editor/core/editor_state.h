@@ -3,9 +3,9 @@
 // read the state alone (the selection, the closing step).
 #pragma once
 
-#include "core/layout.h"
-#include "core/tile_description.h"
 #include "graphics/graphics.h"
+#include "level/layout.h"
+#include "level/tile_description.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,21 +1,38 @@
 // A mirrored or shifted masked sprite from gfxcut drawn by a small Z80 routine (draw_masked.asm, built by
 // pasmo) over a background at odd and even pixel columns: the screen must show the picture drawn there.
-#include "arguments.h"
-#include "converter_settings.h"
 #include "fixtures.h"
-#include "run.h"
 #include "z80_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
 constexpr int screenAddress = 0x4000;
 constexpr int screenStride = 64; // bytes a line, as draw_masked.asm steps
 constexpr int screenLines = 8;
+
+// The numbers a C header defines: "#define NAME 4 /* ... */".
+std::map<std::string, int> headerConstants(const std::string& path) {
+    std::map<std::string, int> constants;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        std::string define;
+        std::string name;
+        int value = 0;
+        if (words >> define >> name >> value && define == "#define") {
+            constants[name] = value;
+        }
+    }
+    return constants;
+}
 
 // The mode 0 byte of two pens, found through the tests' own unpacker.
 unsigned char packPair(int left, int right) {
@@ -47,16 +64,17 @@ TEST(SpriteOnZ80, MirroredAndShiftedCopiesDrawTheirPixels) {
     std::ofstream(source, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     const std::string target = (folder / "sprite.bin").string();
-    const char* arguments[] = {"gfxcut", "-m", "0", "-x", "3", "-y", "4", "-t", "0", "-M", "-s",
-                               source.c_str(), target.c_str()};
-    ConverterSettings settings;
-    ASSERT_EQ(scanArguments(static_cast<int>(std::size(arguments)), arguments, settings), "");
-    FilePtr script = fileWith(std::string("0 0 1 1 1 1\n"));
-    auto converter = std::make_unique<Converter>();
-    ASSERT_EQ(runConverter(*converter, settings, script.get()).line, "");
+    const std::string header = (folder / "sprite.h").string();
+    const std::string script = (folder / "sprite.cut").string();
+    std::ofstream(script) << "0 0 1 1 1 1 sprite\n";
+    // The real program, as a game's build runs it.
+    const std::string command = std::string(SPRITE_GFXCUT) + " -m 0 -x 3 -y 4 -t 0 -M -s -l " + header + " " +
+                                source + " " + target + " < " + script;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream written(target, std::ios::binary);
     const Bytes sprite{std::istreambuf_iterator<char>(written), {}};
-    const CutRecord& cut = converter->cuts.at(0);
+    std::map<std::string, int> constants = headerConstants(header);
+    ASSERT_EQ(constants.count("sprite_MIRROR"), 1u);
 
     struct Case {
         bool mirrored;
@@ -67,8 +85,9 @@ TEST(SpriteOnZ80, MirroredAndShiftedCopiesDrawTheirPixels) {
                                           << test.column);
         // The copy a game picks for the column: shifted by column mod 2, drawn from byte column div 2.
         const int shift = test.column % 2;
-        const int offset = (test.mirrored ? cut.mirrorOffset : 0) + (shift == 0 ? 0 : cut.blockBytes);
-        const int width = shift == 0 ? cut.width : cut.shiftedWidth;
+        const int offset =
+            (test.mirrored ? constants["sprite_MIRROR"] : 0) + (shift == 0 ? 0 : constants["sprite_BYTES"]);
+        const int width = shift == 0 ? constants["sprite_WIDTH"] : constants["sprite_SHIFTED_WIDTH"];
 
         // Background pens 1..15 in a pattern; the sprite goes on at line 2.
         std::vector<std::vector<int>> expected(screenLines, std::vector<int>(screenStride * 2));

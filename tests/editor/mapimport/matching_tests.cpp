@@ -3,8 +3,8 @@
 // metatiles that draw the picture again, and a picture alone starts a project.
 #include "editor_test_support.h"
 #include "firmware_colours.h"
+#include "graphics/png_file.h"
 #include "mapimport.h"
-#include "png_file.h"
 
 #include <random>
 

@@ -1,5 +1,5 @@
 // Tests of the Tiled map reader: the files Tiled writes in each encoding, and every refusal with its reason.
-#include "tmx.h"
+#include "level/tmx.h"
 
 #include <gtest/gtest.h>
 

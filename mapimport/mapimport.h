@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/editor.h"
-#include "files/files.h"
-#include "tmx.h"
+#include "level/files.h"
+#include "level/tmx.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
 // size.
-#include "files/files.h"
+#include "level/files.h"
 
 #include <algorithm>
 #include <cerrno>

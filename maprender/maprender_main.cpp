@@ -1,8 +1,8 @@
 // maprender: a picture of a whole map, drawn through the layout's projection as mapedit's map area draws
 // it, written as a PNG file without any window.
 #include "command_line.h"
-#include "files/files.h"
-#include "png_file.h"
+#include "graphics/png_file.h"
+#include "level/files.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // Reading a Tiled map's tile layer: the XML scanned only as far as maps, tilesets, layers and their data
 // need, every length checked, nothing trusted.
-#include "tmx.h"
+#include "level/tmx.h"
 
 #include <stb_image.h>
 

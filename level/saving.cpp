@@ -1,7 +1,7 @@
 // Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: a
 // temporary file renamed over the map, in place where that cannot be done, and at exit a recovery file
 // when the map cannot be written at all.
-#include "files/files.h"
+#include "level/files.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 // The tile geometry: pieces in the sheet and on the screen, the client size, the marks, the picture box
 // of a whole map and the cell under a point.
-#include "core/layout.h"
+#include "level/layout.h"
 
 #include <algorithm>
 #include <limits>

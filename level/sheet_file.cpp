@@ -1,6 +1,6 @@
 // The tile sheet's file: found beside the description, stamped, and read again when the user asks or the
 // file changes while the editor runs.
-#include "files/files.h"
+#include "level/files.h"
 
 #include <filesystem>
 #include <system_error>

@@ -2,8 +2,8 @@
 // against the metatiles as maprender draws them; with -a, cells that match none become new metatiles.
 #include "command_line.h"
 #include "firmware_colours.h"
+#include "graphics/png_file.h"
 #include "mapimport.h"
-#include "png_file.h"
 
 #include <cstdio>
 #include <cstring>

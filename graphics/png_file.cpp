@@ -1,5 +1,5 @@
 // Writing a bitmap as a PNG file, through the shared writer (pngwrite/png_writer.h).
-#include "png_file.h"
+#include "graphics/png_file.h"
 
 #include "png_writer.h"
 

@@ -3,11 +3,12 @@
 #include "map_export.h"
 
 #include "command_line.h"
-#include "core/layout.h"
-#include "files/files.h"
+#include "level/files.h"
+#include "level/layout.h"
 
 #include "picture.h"
 #include "source_names.h"
+#include "source_text.h"
 #include "zx0.h"
 
 #include <algorithm>
@@ -67,77 +68,6 @@ void roomSize(const TileDescription& d, const ExportSettings& settings, int32_t&
 
 // ---- Text of the outputs: one function per line shape, each in every language ----
 
-// The language of one generated text: the target's by -f, the manifest's by its extension.
-enum class Syntax : uint8_t { c, asm_, sdas };
-
-void commentLine(std::string& text, Syntax syntax, const std::string& body) {
-    text += syntax == Syntax::c ? "/* " + body + " */\n" : "; " + body + "\n";
-}
-
-// Bytes in lines of at most 16: "0x12," in C after indent (the last comma kept), "012h" after "    db "
-// in assembler, "0x12" after "    .db " in SDCC's.
-void byteLines(std::string& text, Syntax syntax, const uint8_t* bytes, size_t count, const char* indent) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (size_t first = 0; first < count; first += 16) {
-        const size_t last = std::min(count, first + 16);
-        text += syntax == Syntax::asm_ ? "    db " : syntax == Syntax::sdas ? "    .db " : indent;
-        for (size_t i = first; i < last; ++i) {
-            const uint8_t byte = bytes[i];
-            if (syntax == Syntax::asm_) {
-                text += '0';
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? "h, " : "h";
-            } else {
-                text += "0x";
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? ", " : syntax == Syntax::sdas ? "" : ",";
-            }
-        }
-        text += '\n';
-    }
-}
-
-void constantLine(std::string& text, Syntax syntax, const std::string& name, int64_t value,
-                  const std::string& comment) {
-    const std::string number = std::to_string(value);
-    text += syntax == Syntax::asm_   ? name + ": equ " + number + " ; " + comment + "\n"
-            : syntax == Syntax::sdas ? name + " = " + number + " ; " + comment + "\n"
-                                     : "#define " + name + " " + number + " /* " + comment + " */\n";
-}
-
-// The first line of an array: its label (global in SDCC's, under the name C gives it), or its C
-// definition up to the opening brace.
-void arrayStartLine(std::string& text, Syntax syntax, const std::string& name, const std::string& type,
-                    const std::string& dimensions) {
-    text += syntax == Syntax::asm_   ? name + ":\n"
-            : syntax == Syntax::sdas ? "_" + name + "::\n"
-                                     : type + " " + name + dimensions + " = {\n";
-}
-void arrayEndLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "};\n" : "";
-}
-
-// The braces around one block (a room, a metatile) of a C array; assembler has none.
-void blockStartLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "    {\n" : "";
-}
-void blockEndLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "    },\n" : "";
-}
-
-// Addresses of arrays, one a line: the rooms of a compressed map.
-void addressLine(std::string& text, Syntax syntax, const std::string& name) {
-    text += syntax == Syntax::asm_   ? "    dw " + name + "\n"
-            : syntax == Syntax::sdas ? "    .dw _" + name + "\n"
-                                     : "    " + name + ",\n";
-}
-
-void externLine(std::string& text, const std::string& declarator) {
-    text += "extern const unsigned char " + declarator + ";\n";
-}
-
 // Everything the outputs say about the map, worked out once.
 struct MapShape {
     std::string name;
@@ -159,7 +89,7 @@ struct MapShape {
     size_t largestDelta = 0;
 };
 
-void mapConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void mapConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     const std::string& n = shape.name;
     constantLine(text, syntax, n + "_WIDTH", shape.width, "cells across the map");
     constantLine(text, syntax, n + "_HEIGHT", shape.height, "cells down the map");
@@ -177,7 +107,7 @@ void mapConstants(std::string& text, Syntax syntax, const MapShape& shape) {
 }
 
 // The compressed stream's sizes: of the map's one stream, or each room's and the largest margin.
-void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void streamConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     const std::string& n = shape.name;
     if (!shape.rooms) {
         constantLine(text, syntax, n + "_ZX0_BYTES", static_cast<int64_t>(shape.streams[0].bytes.size()),
@@ -198,7 +128,7 @@ void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
     }
 }
 
-void metatileConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void metatileConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     constantLine(text, syntax, shape.name + "_METATILE_COUNT", shape.metatileCount, "metatiles");
     constantLine(text, syntax, shape.name + "_METATILE_PIECES", shape.metatilePieces,
                  "pieces a metatile, row by row");
@@ -243,16 +173,19 @@ std::string mapSummary(const Editor& editor, const MapShape& shape, const Export
 
 void writeSourceText(const Editor& editor, const ExportSettings& settings, const MapShape& shape,
                      const std::vector<uint8_t>& cells, std::string& text) {
-    const Syntax syntax = settings.format == ExportFormat::asm_   ? Syntax::asm_
-                          : settings.format == ExportFormat::sdas ? Syntax::sdas
-                                                                  : Syntax::c;
+    const SourceSyntax syntax = settings.format == ExportFormat::asm_   ? SourceSyntax::asm_
+                                : settings.format == ExportFormat::sdas ? SourceSyntax::sdas
+                                                                        : SourceSyntax::c;
     const std::string& n = shape.name;
     commentLine(text, syntax, "mapexport: " + mapSummary(editor, shape, settings));
     text += '\n';
-    if (syntax == Syntax::sdas) {
-        text += "        .module " + n + "\n        .globl _" + n + "\n";
-        text += shape.metatiles ? "        .globl _" + n + "_METATILES\n" : "";
-        text += "        .area _CODE\n\n";
+    if (syntax == SourceSyntax::sdas) {
+        sdasModuleLine(text, n);
+        sdasGlobalLine(text, n);
+        if (shape.metatiles) {
+            sdasGlobalLine(text, n + "_METATILES");
+        }
+        sdasCodeAreaLines(text);
     }
     mapConstants(text, syntax, shape);
     if (shape.compressed) {
@@ -279,7 +212,7 @@ void writeSourceText(const Editor& editor, const ExportSettings& settings, const
         arrayEndLine(text, syntax);
     } else {
         arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
-        if (shape.rooms && syntax == Syntax::c) {
+        if (shape.rooms && syntax == SourceSyntax::c) {
             for (size_t room = 0; room * shape.roomBytes < cells.size(); ++room) {
                 blockStartLine(text, syntax);
                 byteLines(text, syntax, cells.data() + room * shape.roomBytes,
@@ -299,13 +232,13 @@ void writeSourceText(const Editor& editor, const ExportSettings& settings, const
         arrayStartLine(text, syntax, n + "_METATILES", "const unsigned char",
                        metatileDeclarator(shape).substr(n.size() + 10));
         for (int32_t m = 0; m < shape.metatileCount; ++m) {
-            if (syntax == Syntax::c) {
+            if (syntax == SourceSyntax::c) {
                 blockStartLine(text, syntax);
                 byteLines(text, syntax, editor.pieceTable + m * pieces, pieces, "        ");
                 blockEndLine(text, syntax);
             }
         }
-        if (syntax != Syntax::c) {
+        if (syntax != SourceSyntax::c) {
             byteLines(text, syntax, editor.pieceTable, shape.metatileCount * pieces, "");
         }
         arrayEndLine(text, syntax);
@@ -325,13 +258,14 @@ std::string headerGuard(const std::string& path) {
 
 void writeManifestText(const Editor& editor, const ExportSettings& settings, const MapShape& shape,
                        std::string& text) {
-    const Syntax syntax = listingIsAssembler(settings.listingPath) ? Syntax::asm_ : Syntax::c;
+    const SourceSyntax syntax =
+        listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
     commentLine(text, syntax,
                 fileName(settings.targetPath) + ", made by mapexport from " +
                     mapSummary(editor, shape, settings));
     const std::string guard = headerGuard(settings.listingPath);
-    if (syntax == Syntax::c) {
-        text += "#ifndef " + guard + "\n#define " + guard + "\n";
+    if (syntax == SourceSyntax::c) {
+        guardStartLines(text, guard);
     }
     text += '\n';
     mapConstants(text, syntax, shape);
@@ -346,7 +280,7 @@ void writeManifestText(const Editor& editor, const ExportSettings& settings, con
         }
         metatileConstants(text, syntax, shape);
     }
-    if (syntax == Syntax::c) {
+    if (syntax == SourceSyntax::c) {
         // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
         if (settings.format == ExportFormat::c || settings.format == ExportFormat::sdas) {
             text += '\n';
@@ -359,7 +293,8 @@ void writeManifestText(const Editor& editor, const ExportSettings& settings, con
                 externLine(text, metatileDeclarator(shape));
             }
         }
-        text += "\n#endif\n";
+        text += '\n';
+        guardEndLine(text, "");
     }
 }
 

@@ -8,7 +8,7 @@
 // pixels as it always has; only the picture box is computed in 64 bits.
 #pragma once
 
-#include "core/tile_description.h"
+#include "level/tile_description.h"
 #include "wrap_arithmetic.h"
 
 #include <cstdint>

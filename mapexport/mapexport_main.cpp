@@ -1,8 +1,8 @@
 // mapexport: a map made in mapedit as the game takes it (raw cells, C or assembler, rooms, packing, the
 // metatile table), gfxcut's cut script for the sheet, or a Tiled map; the only code that prints.
 #include "command_line.h"
+#include "graphics/png_file.h"
 #include "map_export.h"
-#include "png_file.h"
 
 #include <cstdio>
 #include <cstring>

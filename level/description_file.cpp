@@ -1,5 +1,5 @@
 // Reading the tile description file: its 28 header numbers, the metatile table and the brush mask.
-#include "files/files.h"
+#include "level/files.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // usage line with a line that names what is wrong, and the two printers, their only way to the terminal.
 #pragma once
 
-#include "files/files.h"
+#include "level/files.h"
 
 #include <string>
 #include <vector>
