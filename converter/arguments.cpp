@@ -2,6 +2,7 @@
 #include "arguments.h"
 #include "firmware_colours.h"
 #include "format_text.h"
+#include "screen_mode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +64,13 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
         const char* argument = argv[i];
         // The option whose number comes next, if the argument is one.
         std::int32_t* value = nullptr;
+        if (std::strcmp(argument, "-m") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "plus") == 0) {
+            // The Plus's hardware sprites: a mode of its own, one pixel a byte.
+            settings.mode = plusSpriteMode;
+            settings.plusSprites = true;
+            ++i;
+            continue;
+        }
         if (std::strcmp(argument, "-m") == 0) {
             value = &settings.mode;
         } else if (std::strcmp(argument, "-x") == 0) {
@@ -140,12 +148,13 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
         return "missing the target path";
     }
     settings.autoPalette = settings.penList != nullptr && std::strcmp(settings.penList, "auto") == 0;
+    settings.plusPalette = settings.penList != nullptr && std::strcmp(settings.penList, "plus") == 0;
     if (settings.ditheringText != nullptr) {
         settings.dithering = std::strcmp(settings.ditheringText, "fs") == 0        ? Dithering::floydSteinberg
                              : std::strcmp(settings.ditheringText, "ordered") == 0 ? Dithering::ordered
                                                                                    : Dithering::none;
     }
-    if (settings.penList != nullptr && !settings.autoPalette) {
+    if (settings.penList != nullptr && !settings.autoPalette && !settings.plusPalette) {
         settings.penListFault = readPenList(settings.penList, settings.penColours, settings.penCount);
     }
     if (settings.transparentPenText != nullptr) {

@@ -172,7 +172,7 @@ std::uint64_t paletteError(const std::vector<ColourCount>& histogram, const std:
     return total;
 }
 
-std::vector<std::int32_t> medianCutPalette(const std::vector<ColourCount>& histogram, std::int32_t maxPens) {
+std::vector<std::uint32_t> medianCutMeans(const std::vector<ColourCount>& histogram, std::int32_t maxPens) {
     using Box = std::vector<ColourCount>;
     std::vector<Box> boxes;
     if (!histogram.empty()) {
@@ -223,11 +223,7 @@ std::vector<std::int32_t> medianCutPalette(const std::vector<ColourCount>& histo
         box.resize(split);
         boxes.push_back(std::move(upper));
     }
-    std::vector<std::int32_t> all(firmwareCount);
-    for (std::int32_t f = 0; f < firmwareCount; ++f) {
-        all[static_cast<std::size_t>(f)] = f;
-    }
-    std::vector<std::int32_t> chosen;
+    std::vector<std::uint32_t> means;
     for (const Box& box : boxes) {
         std::uint64_t sum[3] = {};
         std::uint64_t total = 0;
@@ -241,6 +237,18 @@ std::vector<std::int32_t> medianCutPalette(const std::vector<ColourCount>& histo
         for (int c = 0; c < 3; ++c) {
             mean |= static_cast<std::uint32_t>((sum[c] + total / 2) / total) << (16 - 8 * c);
         }
+        means.push_back(mean);
+    }
+    return means;
+}
+
+std::vector<std::int32_t> medianCutPalette(const std::vector<ColourCount>& histogram, std::int32_t maxPens) {
+    std::vector<std::int32_t> all(firmwareCount);
+    for (std::int32_t f = 0; f < firmwareCount; ++f) {
+        all[static_cast<std::size_t>(f)] = f;
+    }
+    std::vector<std::int32_t> chosen;
+    for (std::uint32_t mean : medianCutMeans(histogram, maxPens)) {
         const std::int32_t nearest = nearestFirmwarePen(all.data(), firmwareCount, mean);
         if (std::find(chosen.begin(), chosen.end(), nearest) == chosen.end()) {
             chosen.push_back(nearest);
@@ -288,8 +296,8 @@ std::int32_t nearestFirmwareColourCount(const std::vector<ColourCount>& histogra
 }
 
 std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t width, std::int32_t height,
-                                      const std::int32_t* penColours, std::int32_t penCount, Dithering dithering,
-                                      std::int32_t transparentPen) {
+                                      const std::uint32_t* penColours, std::int32_t firstPen, std::int32_t penCount,
+                                      Dithering dithering, std::int32_t transparentPen) {
     // The 4 x 4 Bayer matrix, 0-15: added as an offset of (m + 0.5) / 16 - 0.5 of a level step (128).
     constexpr std::int32_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<unsigned char> pens(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -319,12 +327,20 @@ std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t
                 wanted[c] = std::clamp(value, 0, 255);
             }
             const std::uint32_t target = static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]);
-            const std::int32_t pen = nearestFirmwarePen(penColours, penCount, target);
+            std::int32_t pen = firstPen;
+            std::int32_t nearest = 0x7FFFFFFF;
+            for (std::int32_t candidate = firstPen; candidate < penCount; ++candidate) {
+                const std::int32_t distance = colourDistance(target, penColours[candidate]);
+                if (distance < nearest) {
+                    pen = candidate;
+                    nearest = distance;
+                }
+            }
             pens[at] = static_cast<unsigned char>(pen);
             if (dithering != Dithering::floydSteinberg) {
                 continue;
             }
-            const std::uint32_t got = firmwareColour(penColours[pen]);
+            const std::uint32_t got = penColours[pen];
             for (int c = 0; c < 3; ++c) {
                 const std::int32_t error = wanted[c] - static_cast<std::int32_t>(got >> (16 - 8 * c) & 255);
                 const auto place = [&](std::int32_t dx) { return static_cast<std::size_t>(x + 1 + dx) * 3 + static_cast<std::size_t>(c); };

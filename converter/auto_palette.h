@@ -30,12 +30,16 @@ std::vector<std::int32_t> choosePalette(const std::vector<ColourCount>& histogra
 // mean colour taken to its nearest firmware colour; duplicates once. The yardstick for choosePalette.
 std::vector<std::int32_t> medianCutPalette(const std::vector<ColourCount>& histogram, std::int32_t maxPens);
 
+// The mean colours (0xRRGGBB) of median cut's boxes, at most maxColours of them.
+std::vector<std::uint32_t> medianCutMeans(const std::vector<ColourCount>& histogram, std::int32_t maxColours);
+
 // How many firmware colours the picture's pixels are nearest to.
 std::int32_t nearestFirmwareColourCount(const std::vector<ColourCount>& histogram);
 
 
 // The pen of every pixel (width x height colours 0xAARRGGBB, top row first) over the firmware colours of
 // the pens, dithered; alpha 0 pixels become transparentPen when it is 0 or more, and pass no error on.
+// The pens' colours are 0xRRGGBB, and only pens from firstPen on are taken (1 for Plus sprites).
 std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t width, std::int32_t height,
-                                      const std::int32_t* penColours, std::int32_t penCount, Dithering dithering,
-                                      std::int32_t transparentPen);
+                                      const std::uint32_t* penColours, std::int32_t firstPen, std::int32_t penCount,
+                                      Dithering dithering, std::int32_t transparentPen);

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 std::string checkSettings(const ConverterSettings& settings) {
-    if (settings.mode < 0 || settings.mode > 2) {
+    if ((settings.mode < 0 || settings.mode > 2) && !settings.plusSprites) {
         return formatText("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
     }
     if (settings.MULX < 1) {
@@ -52,6 +52,22 @@ std::string checkSettings(const ConverterSettings& settings) {
         if (settings.penList == nullptr) {
             return "-d dithers a picture over the pens' colours: it takes -p (a list, or auto)";
         }
+    }
+    if (settings.plusSprites) {
+        // The sprite memory takes 16 x 16 pixels a byte each, pen 0 transparent: no mask, no line order, and
+        // a sprite is placed to the pixel by the hardware.
+        const char* option = settings.transparentPenText != nullptr ? "-t (pen 0 is transparent)"
+                             : settings.zigZag                      ? "-z"
+                             : settings.shiftCopies ? "-s (the hardware places a sprite on any pixel)"
+                             : settings.format == OutputFormat::scr ? "-f scr"
+                             : settings.autoPalette                 ? "-p auto (use -p plus)"
+                                                                    : nullptr;
+        if (option != nullptr) {
+            return formatText("-m plus writes CPC Plus hardware sprites: %s does not apply to them", option);
+        }
+    }
+    if (settings.plusPalette && settings.appendOutput) {
+        return "-p plus cannot append (-a): the palette is chosen for this picture alone";
     }
     const bool copies = settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies;
     if (settings.format == OutputFormat::scr && copies) {

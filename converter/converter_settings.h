@@ -32,6 +32,9 @@ struct ConverterSettings {
     bool mirrorCopies = false;                // -M: each block followed by its mirror
     bool shiftCopies = false;                 // -s: each block followed by its copies shifted right
     bool autoPalette = false;                 // -p auto: the pens' colours chosen for the picture
+    bool plusSprites = false;                 // -m plus: CPC Plus hardware sprites (mode plusSpriteMode)
+    bool plusPalette = false;                 // -p plus: the pens' colours chosen of the Plus's 4096
+    std::int32_t plusColours[16] = {};        // -p plus: each pen's colour, red << 8 | green << 4 | blue
     Dithering dithering = Dithering::none;    // -d: fs, ordered or none
     const char* ditheringText = nullptr;      // -d as given; checked with the other values
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler

@@ -1,6 +1,7 @@
 // -p auto in a run: the source read for its colours, the palette chosen for it and named in a warning.
 #include "palette_choice.h"
 #include "auto_palette.h"
+#include "plus.h"
 #include "format_text.h"
 #include "screen_mode.h"
 
@@ -31,6 +32,21 @@ std::string chooseSourcePalette(ConverterSettings& settings, std::vector<std::st
     const std::vector<ColourCount> histogram =
         colourHistogram(colours.data(), colours.size(), settings.transparentPen >= 0);
     const std::int32_t pens = pensOfMode(settings.mode);
+    if (settings.plusPalette) {
+        // A sprite's pen 0 is transparent: its 15 other pens take the colours.
+        const std::int32_t first = settings.plusSprites ? 1 : 0;
+        const std::vector<std::int32_t> chosen = choosePlusPalette(histogram, pens - first);
+        settings.penCount = first + static_cast<std::int32_t>(chosen.size());
+        std::string list;
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            settings.plusColours[first + static_cast<std::int32_t>(k)] = chosen[k];
+            appendText(list, k == 0 ? "%03X" : ",%03X", static_cast<unsigned>(chosen[k]));
+        }
+        warnings.push_back(formatText("source %s: -p plus chose the CPC Plus colours %s (red, green, blue; pen %d "
+                                      "first, most used first)",
+                                      settings.sourcePath, list.c_str(), static_cast<int>(first)));
+        return {};
+    }
     const std::int32_t needed = nearestFirmwareColourCount(histogram);
     if (needed > pens && settings.ditheringText == nullptr) {
         return formatText("source %s has %d colours, nearest to %d firmware colours; mode %d holds %d: dither "

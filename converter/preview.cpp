@@ -2,6 +2,7 @@
 #include "preview.h"
 #include "format_text.h"
 #include "packing.h"
+#include "plus.h"
 #include "png_writer.h"
 #include "screen_mode.h"
 
@@ -138,6 +139,12 @@ std::string encodePreview(const PreviewPicture& preview, const ConverterSettings
     for (int pen = 0; pen < 256; ++pen) {
         std::int32_t colour = pen < settings.penCount ? settings.penColours[pen] : defaultInks[pen & 15];
         firmwareColourRgb(colour, rgb);
+        if (settings.plusPalette && pen < settings.penCount) {
+            const std::uint32_t plus = plusColourRgb(settings.plusColours[pen]);
+            rgb[0] = static_cast<unsigned char>(plus >> 16);
+            rgb[1] = static_cast<unsigned char>(plus >> 8);
+            rgb[2] = static_cast<unsigned char>(plus);
+        }
         colours[pen] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
     }
     colours[previewGap] = gapGrey << 16 | gapGrey << 8 | gapGrey;

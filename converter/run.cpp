@@ -2,6 +2,7 @@
 #include "run.h"
 #include "block_copies.h"
 #include "palette_choice.h"
+#include "plus.h"
 #include "check_settings.h"
 #include "compression.h"
 #include "cutscript.h"
@@ -84,7 +85,7 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         std::fclose(source);
         return {failure, {}};
     }
-    if (settings.autoPalette) {
+    if (settings.autoPalette || settings.plusPalette) {
         failure = chooseSourcePalette(settings, converter.warnings);
         if (!failure.empty()) {
             std::fclose(source);
@@ -157,6 +158,10 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
             formatText("give the script on standard input: gfxcut [options] %s %s < script.cut, or through a "
                        "pipe",
                        settings.sourcePath, settings.targetPath));
+    }
+    failure = settings.plusSprites ? checkPlusSprites(converter) : std::string();
+    if (!failure.empty()) {
+        return abandon(failure);
     }
     failure = makeBlockCopies(converter, settings);
     if (!failure.empty()) {

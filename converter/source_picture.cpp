@@ -5,6 +5,7 @@
 #include "screen_mode.h"
 #include "auto_palette.h"
 #include "palette_choice.h"
+#include "plus.h"
 
 #include "picture.h"
 
@@ -96,8 +97,11 @@ void noteFarColour(Converter& converter, const ConverterSettings& settings, Pixe
 
 // Whether a colour (0xAARRGGBB) becomes a pen far from it under -p; transparent pixels under -t never do.
 bool isFarColour(const ConverterSettings& settings, std::uint32_t colour) {
-    if (settings.transparentPen >= 0 && colour >> 24 == 0) {
+    if ((settings.transparentPen >= 0 || settings.plusSprites) && colour >> 24 == 0) {
         return false;
+    }
+    if (settings.plusPalette) {
+        return false; // the colours were chosen for the picture itself
     }
     const std::int32_t pen = nearestPen(settings, colour);
     return colourDistance(colour, firmwareColour(settings.penColours[pen])) > farDistance;
@@ -198,8 +202,13 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     std::vector<unsigned char> dithered;
     if (settings.dithering != Dithering::none) {
         const std::vector<std::uint32_t> colours = pictureColours(picture);
-        dithered = ditherPens(colours.data(), width, picture.header.height, settings.penColours,
-                              settings.penCount, settings.dithering, settings.transparentPen);
+        std::uint32_t penColours[16];
+        for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
+            penColours[pen] = penRgb(settings, pen);
+        }
+        dithered = ditherPens(colours.data(), width, picture.header.height, penColours,
+                              settings.plusPalette && settings.plusSprites ? 1 : 0, settings.penCount,
+                              settings.dithering, settings.plusSprites ? 0 : settings.transparentPen);
     }
     for (std::int32_t row = 0; row < picture.header.height; ++row) {
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
@@ -314,6 +323,12 @@ std::string readPlainBmp(Converter& converter, const ConverterSettings& settings
 std::int32_t nearestPen(const ConverterSettings& settings, std::uint32_t colour) {
     if (settings.transparentPen >= 0 && colour >> 24 == 0) {
         return settings.transparentPen;
+    }
+    if (settings.plusSprites && colour >> 24 == 0) {
+        return 0; // a Plus sprite's transparent pen
+    }
+    if (settings.plusPalette) {
+        return nearestPlusPen(settings.plusColours, settings.plusSprites ? 1 : 0, settings.penCount, colour);
     }
     return nearestFirmwarePen(settings.penColours, settings.penCount, colour);
 }

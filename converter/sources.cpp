@@ -2,6 +2,7 @@
 // and the names they use.
 #include "sources.h"
 #include "format_text.h"
+#include "plus.h"
 #include "screen.h"
 #include "screen_mode.h"
 #include "source_names.h"
@@ -163,9 +164,32 @@ std::string penDimensions(const ConverterSettings& settings) {
 constexpr const char* firmwareComment = "the pens' firmware colours, pen 0 first";
 constexpr const char* hardwareComment = "the pens' gate array colours";
 
+constexpr const char* plusComment =
+    "the pens' CPC Plus colours as the palette registers take them (&6400 on; a sprite's pens 1-15 at "
+    "&6422): red << 4 | blue, then green";
+
+// -p plus: two bytes a pen, from pen 1 for Plus sprites (pen 0 is transparent) or else from pen 0.
+std::vector<unsigned char> plusPaletteBytes(const ConverterSettings& settings) {
+    std::vector<unsigned char> bytes;
+    for (std::int32_t pen = settings.plusSprites ? 1 : 0; pen < settings.penCount; ++pen) {
+        unsigned char two[2];
+        plusColourBytes(settings.plusColours[pen], two);
+        bytes.insert(bytes.end(), two, two + 2);
+    }
+    return bytes;
+}
+
 // The palette arrays of a target, named after its base name.
 void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettings& settings,
                    const std::string& base) {
+    if (settings.plusPalette) {
+        const std::vector<unsigned char> plus = plusPaletteBytes(settings);
+        commentLine(text, syntax, plusComment);
+        arrayStartLine(text, syntax, base + "_plus", "const unsigned char", formatText("[%d]", static_cast<int>(plus.size())));
+        byteLines(text, syntax, plus.data(), plus.size(), "    ");
+        arrayEndLines(text, syntax);
+        return;
+    }
     const PaletteBytes palette = paletteBytes(settings);
     const std::string dimensions = penDimensions(settings);
     commentLine(text, syntax, firmwareComment);
@@ -215,7 +239,9 @@ void sdasPreamble(std::string& text, const Converter& converter, const Converter
             sdasGlobalLine(text, cut.name + "_index");
         }
     }
-    if (withPalette) {
+    if (withPalette && settings.plusPalette) {
+        sdasGlobalLine(text, targetBaseName(settings.targetPath) + "_plus");
+    } else if (withPalette) {
         const std::string base = targetBaseName(settings.targetPath);
         sdasGlobalLine(text, base + "_firmware");
         sdasGlobalLine(text, base + "_hardware");
@@ -315,7 +341,9 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
     for (const std::string& name : taken) {
         used.insert(key(name));
     }
-    if (settings.penCount > 0 && !earlierHasPalette(settings, earlierText)) {
+    if (settings.plusPalette) {
+        used.insert(key(base + "_plus"));
+    } else if (settings.penCount > 0 && !earlierHasPalette(settings, earlierText)) {
         used.insert(key(base + "_firmware"));
         used.insert(key(base + "_hardware"));
     }
@@ -441,7 +469,11 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
     const bool cTarget = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas;
     targetConstants(text, syntax, converter, settings);
-    if (withPalette && !cTarget) {
+    if (withPalette && !cTarget && settings.plusPalette) {
+        const std::vector<unsigned char> plus = plusPaletteBytes(settings);
+        byteListMacroLine(text, targetBaseName(settings.listingPath) + "_PLUS", plus.data(), plus.size(), plusComment);
+        text += '\n';
+    } else if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
         const std::string base = targetBaseName(settings.listingPath);
         byteListMacroLine(text, base + "_FIRMWARE", palette.firmware,
@@ -462,7 +494,12 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
         }
         text += '\n';
     }
-    if (withPalette && cTarget) {
+    if (withPalette && cTarget && settings.plusPalette) {
+        commentLine(text, syntax, plusComment);
+        externLine(text, targetBaseName(settings.targetPath) +
+                             formatText("_plus[%d]", static_cast<int>(plusPaletteBytes(settings).size())));
+        text += '\n';
+    } else if (withPalette && cTarget) {
         const std::string base = targetBaseName(settings.targetPath);
         const std::string dimensions = penDimensions(settings);
         commentLine(text, syntax, firmwareComment);

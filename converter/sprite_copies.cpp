@@ -11,7 +11,9 @@ std::int32_t blockShapeBytes(const BlockShape& shape) {
 }
 
 void unpackScreenByte(std::int32_t mode, unsigned char byte, unsigned char* pens) {
-    if (mode == 0) {
+    if (mode == plusSpriteMode) {
+        pens[0] = static_cast<unsigned char>(byte & 15);
+    } else if (mode == 0) {
         // Pixel 0 holds bits 7, 3, 5, 1 (its pen's bits 0 to 3), pixel 1 bits 6, 2, 4, 0.
         for (int k = 0; k < 2; ++k) {
             pens[k] = static_cast<unsigned char>((byte >> (7 - k) & 1) | (byte >> (3 - k) & 1) << 1 |
@@ -31,7 +33,9 @@ void unpackScreenByte(std::int32_t mode, unsigned char byte, unsigned char* pens
 
 unsigned char packScreenByte(std::int32_t mode, const unsigned char* pens) {
     int byte = 0;
-    if (mode == 0) {
+    if (mode == plusSpriteMode) {
+        byte = pens[0] & 15;
+    } else if (mode == 0) {
         for (int k = 0; k < 2; ++k) {
             const int pen = pens[k];
             byte |= (pen & 1) << (7 - k) | (pen >> 1 & 1) << (3 - k) | (pen >> 2 & 1) << (5 - k) |

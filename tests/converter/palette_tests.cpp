@@ -137,9 +137,10 @@ TEST(Dithering, KeepsTheAverageColourWhereNearestPensCannot) {
     // A flat dark grey between black (0) and grey (13): nearest pens make it all black; dithered, the pens
     // average out near the grey.
     const std::int32_t pens[2] = {0, 13};
+    const std::uint32_t penColours[2] = {firmwareColour(0), firmwareColour(13)};
     const std::vector<std::uint32_t> colours(16 * 16, 0xFF404040u);
     for (Dithering dithering : {Dithering::none, Dithering::floydSteinberg, Dithering::ordered}) {
-        const std::vector<unsigned char> result = ditherPens(colours.data(), 16, 16, pens, 2, dithering, -1);
+        const std::vector<unsigned char> result = ditherPens(colours.data(), 16, 16, penColours, 0, 2, dithering, -1);
         double sum = 0;
         for (unsigned char pen : result) {
             sum += (firmwareColour(pens[pen]) & 255);
@@ -151,7 +152,7 @@ TEST(Dithering, KeepsTheAverageColourWhereNearestPensCannot) {
             EXPECT_NEAR(mean, 64.0, 6.0) << static_cast<int>(dithering);
         }
         // The same input gives the same pens.
-        EXPECT_EQ(ditherPens(colours.data(), 16, 16, pens, 2, dithering, -1), result);
+        EXPECT_EQ(ditherPens(colours.data(), 16, 16, penColours, 0, 2, dithering, -1), result);
     }
 }
 
