@@ -397,9 +397,11 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
                  bool withPalette, std::string& text) {
     const SourceSyntax syntax = targetSyntax(settings);
     commentLine(text, syntax,
-                formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s",
+                formatText("gfxcut: %s %s, MULX %d, MULY %d%s%s%s",
                            std::filesystem::path(settings.sourcePath).filename().string().c_str(),
-                           static_cast<int>(settings.mode), static_cast<int>(settings.MULX),
+                           settings.plusSprites ? "as CPC Plus sprites"
+                                                : formatText("in mode %d", static_cast<int>(settings.mode)).c_str(),
+                           static_cast<int>(settings.MULX),
                            static_cast<int>(settings.MULY), settings.transparentPen >= 0 ? ", masked" : "",
                            settings.zigZag ? ", zig-zag" : "",
                            settings.compression == Compression::zx0 ? ", each array a ZX0 stream" : ""));
