@@ -24,8 +24,9 @@ std::vector<ErrorRow> errorRows(const std::vector<ColourCount>& histogram) {
             distance[f] = colourDistance(entry.colour, firmwareColour(f));
             ranking[static_cast<std::size_t>(f)] = static_cast<char>(f);
         }
-        std::stable_sort(ranking.begin(), ranking.end(),
-                         [&](char a, char b) { return distance[static_cast<std::size_t>(a)] < distance[static_cast<std::size_t>(b)]; });
+        std::stable_sort(ranking.begin(), ranking.end(), [&](char a, char b) {
+            return distance[static_cast<std::size_t>(a)] < distance[static_cast<std::size_t>(b)];
+        });
         ErrorRow& row = rows.try_emplace(ranking, ErrorRow{}).first->second;
         for (std::int32_t f = 0; f < firmwareCount; ++f) {
             row[static_cast<std::size_t>(f)] += entry.count * static_cast<std::uint64_t>(distance[f]);
@@ -53,7 +54,8 @@ std::uint64_t rowsError(const std::vector<ErrorRow>& rows, const std::int32_t* c
 
 // Every choice of size pens out of 27, in increasing order; the first of equally good ones wins.
 void tryEveryChoice(const std::vector<ErrorRow>& rows, std::int32_t size, std::int32_t from,
-                    std::vector<std::int32_t>& current, std::vector<std::int32_t>& best, std::uint64_t& bestError) {
+                    std::vector<std::int32_t>& current, std::vector<std::int32_t>& best,
+                    std::uint64_t& bestError) {
     if (static_cast<std::int32_t>(current.size()) == size) {
         const std::uint64_t error = rowsError(rows, current.data(), current.size());
         if (error < bestError) {
@@ -62,7 +64,8 @@ void tryEveryChoice(const std::vector<ErrorRow>& rows, std::int32_t size, std::i
         }
         return;
     }
-    for (std::int32_t f = from; f <= firmwareCount - (size - static_cast<std::int32_t>(current.size())); ++f) {
+    for (std::int32_t f = from; f <= firmwareCount - (size - static_cast<std::int32_t>(current.size()));
+         ++f) {
         current.push_back(f);
         tryEveryChoice(rows, size, f + 1, current, best, bestError);
         current.pop_back();
@@ -122,12 +125,14 @@ void growGreedily(const std::vector<ErrorRow>& rows, std::vector<std::int32_t>& 
 }
 
 // The chosen colours that some pixel takes, most used first, ties by firmware number.
-std::vector<std::int32_t> usedInOrder(const std::vector<ColourCount>& histogram, const std::vector<std::int32_t>& chosen) {
+std::vector<std::int32_t> usedInOrder(const std::vector<ColourCount>& histogram,
+                                      const std::vector<std::int32_t>& chosen) {
     std::vector<std::int32_t> sorted = chosen;
     std::sort(sorted.begin(), sorted.end());
     std::array<std::uint64_t, firmwareCount> use{};
     for (const ColourCount& entry : histogram) {
-        const std::int32_t pen = nearestFirmwarePen(sorted.data(), static_cast<std::int32_t>(sorted.size()), entry.colour);
+        const std::int32_t pen =
+            nearestFirmwarePen(sorted.data(), static_cast<std::int32_t>(sorted.size()), entry.colour);
         use[static_cast<std::size_t>(sorted[static_cast<std::size_t>(pen)])] += entry.count;
     }
     std::vector<std::int32_t> used;
@@ -144,7 +149,8 @@ std::vector<std::int32_t> usedInOrder(const std::vector<ColourCount>& histogram,
 
 } // namespace
 
-std::vector<ColourCount> colourHistogram(const std::uint32_t* colours, std::size_t pixels, bool skipTransparent) {
+std::vector<ColourCount> colourHistogram(const std::uint32_t* colours, std::size_t pixels,
+                                         bool skipTransparent) {
     std::map<std::uint32_t, std::uint64_t> counts;
     for (std::size_t k = 0; k < pixels; ++k) {
         if (skipTransparent && colours[k] >> 24 == 0) {
@@ -160,7 +166,8 @@ std::vector<ColourCount> colourHistogram(const std::uint32_t* colours, std::size
     return histogram;
 }
 
-std::uint64_t paletteError(const std::vector<ColourCount>& histogram, const std::vector<std::int32_t>& chosen) {
+std::uint64_t paletteError(const std::vector<ColourCount>& histogram,
+                           const std::vector<std::int32_t>& chosen) {
     std::uint64_t total = 0;
     for (const ColourCount& entry : histogram) {
         std::int32_t best = 0x7FFFFFFF;
@@ -178,7 +185,9 @@ std::vector<std::uint32_t> medianCutMeans(const std::vector<ColourCount>& histog
     if (!histogram.empty()) {
         boxes.push_back(histogram);
     }
-    auto channel = [](std::uint32_t colour, int c) { return static_cast<std::int32_t>(colour >> (16 - 8 * c) & 255); };
+    auto channel = [](std::uint32_t colour, int c) {
+        return static_cast<std::int32_t>(colour >> (16 - 8 * c) & 255);
+    };
     while (static_cast<std::int32_t>(boxes.size()) < maxPens) {
         // The box with the widest channel among those with more than one colour; the first of equals.
         std::size_t widest = boxes.size();
@@ -275,7 +284,9 @@ std::vector<std::int32_t> choosePalette(const std::vector<ColourCount>& histogra
         std::vector<std::int32_t> cut = medianCutPalette(histogram, size);
         growGreedily(rows, cut, size);
         improveBySwaps(rows, cut);
-        best = rowsError(rows, cut.data(), cut.size()) < rowsError(rows, greedy.data(), greedy.size()) ? cut : greedy;
+        best = rowsError(rows, cut.data(), cut.size()) < rowsError(rows, greedy.data(), greedy.size())
+                   ? cut
+                   : greedy;
     }
     return usedInOrder(histogram, best);
 }
@@ -296,8 +307,9 @@ std::int32_t nearestFirmwareColourCount(const std::vector<ColourCount>& histogra
 }
 
 std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t width, std::int32_t height,
-                                      const std::uint32_t* penColours, std::int32_t firstPen, std::int32_t penCount,
-                                      Dithering dithering, std::int32_t transparentPen) {
+                                      const std::uint32_t* penColours, std::int32_t firstPen,
+                                      std::int32_t penCount, Dithering dithering,
+                                      std::int32_t transparentPen) {
     // The 4 x 4 Bayer matrix, 0-15: added as an offset of (m + 0.5) / 16 - 0.5 of a level step (128).
     constexpr std::int32_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<unsigned char> pens(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -310,7 +322,8 @@ std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t
         std::vector<std::int32_t>& next = carry[(y + 1) % 2];
         std::fill(next.begin(), next.end(), 0);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             const std::uint32_t colour = colours[at];
             if (transparentPen >= 0 && colour >> 24 == 0) {
                 pens[at] = static_cast<unsigned char>(transparentPen);
@@ -326,7 +339,8 @@ std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t
                 }
                 wanted[c] = std::clamp(value, 0, 255);
             }
-            const std::uint32_t target = static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]);
+            const std::uint32_t target =
+                static_cast<std::uint32_t>(wanted[0] << 16 | wanted[1] << 8 | wanted[2]);
             std::int32_t pen = firstPen;
             std::int32_t nearest = 0x7FFFFFFF;
             for (std::int32_t candidate = firstPen; candidate < penCount; ++candidate) {
@@ -343,7 +357,9 @@ std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t
             const std::uint32_t got = penColours[pen];
             for (int c = 0; c < 3; ++c) {
                 const std::int32_t error = wanted[c] - static_cast<std::int32_t>(got >> (16 - 8 * c) & 255);
-                const auto place = [&](std::int32_t dx) { return static_cast<std::size_t>(x + 1 + dx) * 3 + static_cast<std::size_t>(c); };
+                const auto place = [&](std::int32_t dx) {
+                    return static_cast<std::size_t>(x + 1 + dx) * 3 + static_cast<std::size_t>(c);
+                };
                 here[place(1)] += error * 7;
                 next[place(-1)] += error * 3;
                 next[place(0)] += error * 5;

@@ -15,10 +15,12 @@ struct ColourCount {
 
 // The picture's distinct colours, in increasing colour order; pixels whose alpha is 0 are left out when
 // skipTransparent.
-std::vector<ColourCount> colourHistogram(const std::uint32_t* colours, std::size_t pixels, bool skipTransparent);
+std::vector<ColourCount> colourHistogram(const std::uint32_t* colours, std::size_t pixels,
+                                         bool skipTransparent);
 
 // The total squared RGB error of every pixel against the nearest of the firmware colours chosen.
-std::uint64_t paletteError(const std::vector<ColourCount>& histogram, const std::vector<std::int32_t>& chosen);
+std::uint64_t paletteError(const std::vector<ColourCount>& histogram,
+                           const std::vector<std::int32_t>& chosen);
 
 // At most maxPens firmware colours (0-26) with the least paletteError: every choice tried for up to 4
 // pens; for more, the better of a greedy choice and median cut, each improved by swapping one colour at a
@@ -36,10 +38,10 @@ std::vector<std::uint32_t> medianCutMeans(const std::vector<ColourCount>& histog
 // How many firmware colours the picture's pixels are nearest to.
 std::int32_t nearestFirmwareColourCount(const std::vector<ColourCount>& histogram);
 
-
 // The pen of every pixel (width x height colours 0xAARRGGBB, top row first) over the firmware colours of
 // the pens, dithered; alpha 0 pixels become transparentPen when it is 0 or more, and pass no error on.
 // The pens' colours are 0xRRGGBB, and only pens from firstPen on are taken (1 for Plus sprites).
 std::vector<unsigned char> ditherPens(const std::uint32_t* colours, std::int32_t width, std::int32_t height,
-                                      const std::uint32_t* penColours, std::int32_t firstPen, std::int32_t penCount,
-                                      Dithering dithering, std::int32_t transparentPen);
+                                      const std::uint32_t* penColours, std::int32_t firstPen,
+                                      std::int32_t penCount, Dithering dithering,
+                                      std::int32_t transparentPen);

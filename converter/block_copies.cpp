@@ -30,9 +30,11 @@ std::string makeBlockCopies(Converter& converter, const ConverterSettings& setti
     std::vector<std::size_t> cutOf;
     for (std::size_t c = 0; c < converter.cuts.size(); ++c) {
         const CutRecord& cut = converter.cuts[c];
-        const BlockShape shape{settings.mode, cut.width, cut.height, settings.transparentPen, settings.zigZag};
+        const BlockShape shape{settings.mode, cut.width, cut.height, settings.transparentPen,
+                               settings.zigZag};
         for (std::int32_t block = 0; block < cut.count; ++block) {
-            blocks.push_back(decodeBlock(shape, converter.outputBuffer + cut.offset + block * cut.blockBytes));
+            blocks.push_back(
+                decodeBlock(shape, converter.outputBuffer + cut.offset + block * cut.blockBytes));
             cutOf.push_back(c);
         }
     }
@@ -45,10 +47,11 @@ std::string makeBlockCopies(Converter& converter, const ConverterSettings& setti
             findUniqueBlocks(blocks, lineWidth, settings.uniqueBlocks == 2, firstOf);
         const std::int32_t limit = settings.uniqueBlocks == 2 ? uniqueNumbersWithFlips : uniqueNumbersPlain;
         if (static_cast<std::int32_t>(firstOf.size()) > limit) {
-            return formatText("the script cuts %d distinct blocks, more than the %d that -%c numbers in an index "
-                              "byte%s",
-                              static_cast<int>(firstOf.size()), limit, settings.uniqueBlocks == 2 ? 'U' : 'u',
-                              settings.uniqueBlocks == 2 ? " (-u numbers 256, without flips)" : "");
+            return formatText(
+                "the script cuts %d distinct blocks, more than the %d that -%c numbers in an index "
+                "byte%s",
+                static_cast<int>(firstOf.size()), limit, settings.uniqueBlocks == 2 ? 'U' : 'u',
+                settings.uniqueBlocks == 2 ? " (-u numbers 256, without flips)" : "");
         }
         for (std::size_t k = 0; k < matches.size(); ++k) {
             converter.cuts[cutOf[k]].index.push_back(indexByte(matches[k]));
@@ -66,7 +69,8 @@ std::string makeBlockCopies(Converter& converter, const ConverterSettings& setti
     std::int32_t uniqueSoFar = 0;
     for (std::size_t c = 0; c < converter.cuts.size(); ++c) {
         CutRecord& cut = converter.cuts[c];
-        const BlockShape shape{settings.mode, cut.width, cut.height, settings.transparentPen, settings.zigZag};
+        const BlockShape shape{settings.mode, cut.width, cut.height, settings.transparentPen,
+                               settings.zigZag};
         BlockShape wide = shape;
         wide.width = cut.width + 1;
         const std::int32_t lineWidth = cut.width * perByte;

@@ -1,8 +1,8 @@
 // -p auto in a run: the source read for its colours, the palette chosen for it and named in a warning.
 #include "palette_choice.h"
 #include "auto_palette.h"
-#include "plus.h"
 #include "format_text.h"
+#include "plus.h"
 #include "screen_mode.h"
 
 #include <fstream>
@@ -14,7 +14,8 @@ std::vector<std::uint32_t> pictureColours(const Picture& picture) {
     }
     std::vector<std::uint32_t> colours(picture.indices.size());
     for (std::size_t k = 0; k < colours.size(); ++k) {
-        const std::uint8_t index = picture.skipped.empty() || picture.skipped[k] == 0 ? picture.indices[k] : 0;
+        const std::uint8_t index =
+            picture.skipped.empty() || picture.skipped[k] == 0 ? picture.indices[k] : 0;
         colours[k] = index < picture.paletteSize ? picture.palette[index] : 0xFF000000u;
     }
     return colours;
@@ -42,17 +43,19 @@ std::string chooseSourcePalette(ConverterSettings& settings, std::vector<std::st
             settings.plusColours[first + static_cast<std::int32_t>(k)] = chosen[k];
             appendText(list, k == 0 ? "%03X" : ",%03X", static_cast<unsigned>(chosen[k]));
         }
-        warnings.push_back(formatText("source %s: -p plus chose the CPC Plus colours %s (red, green, blue; pen %d "
-                                      "first, most used first)",
-                                      settings.sourcePath, list.c_str(), static_cast<int>(first)));
+        warnings.push_back(
+            formatText("source %s: -p plus chose the CPC Plus colours %s (red, green, blue; pen %d "
+                       "first, most used first)",
+                       settings.sourcePath, list.c_str(), static_cast<int>(first)));
         return {};
     }
     const std::int32_t needed = nearestFirmwareColourCount(histogram);
     if (needed > pens && settings.ditheringText == nullptr) {
-        return formatText("source %s has %d colours, nearest to %d firmware colours; mode %d holds %d: dither "
-                          "them with -d fs or -d ordered, or take the nearest of %d chosen with -d none",
-                          settings.sourcePath, static_cast<int>(histogram.size()), static_cast<int>(needed),
-                          static_cast<int>(settings.mode), static_cast<int>(pens), static_cast<int>(pens));
+        return formatText(
+            "source %s has %d colours, nearest to %d firmware colours; mode %d holds %d: dither "
+            "them with -d fs or -d ordered, or take the nearest of %d chosen with -d none",
+            settings.sourcePath, static_cast<int>(histogram.size()), static_cast<int>(needed),
+            static_cast<int>(settings.mode), static_cast<int>(pens), static_cast<int>(pens));
     }
     const std::vector<std::int32_t> chosen = choosePalette(histogram, pens);
     settings.penCount = static_cast<std::int32_t>(chosen.size());

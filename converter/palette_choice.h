@@ -13,7 +13,7 @@
 // are its palette's entry 0).
 std::vector<std::uint32_t> pictureColours(const Picture& picture);
 
-// -p auto (and -p plus, of the Plus's 4096 colours): reads the source, chooses its pens' firmware colours into settings (penColours, penCount) and
-// adds the warning line that names them. Returns why it cannot (the source unreadable, more firmware
-// colours than the mode holds without -d), or empty.
+// -p auto (and -p plus, of the Plus's 4096 colours): reads the source, chooses its pens' firmware colours
+// into settings (penColours, penCount) and adds the warning line that names them. Returns why it cannot (the
+// source unreadable, more firmware colours than the mode holds without -d), or empty.
 std::string chooseSourcePalette(ConverterSettings& settings, std::vector<std::string>& warnings);

@@ -44,7 +44,8 @@ std::int32_t nearestPlusColour(std::uint32_t rgb) {
 
 } // namespace
 
-std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& histogram, std::int32_t maxColours) {
+std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& histogram,
+                                            std::int32_t maxColours) {
     if (histogram.empty()) {
         return {0};
     }
@@ -63,7 +64,8 @@ std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& hist
                 }
             }
             for (int c = 0; c < 3; ++c) {
-                sums[best * 4 + static_cast<std::size_t>(c)] += entry.count * (entry.colour >> (16 - 8 * c) & 255);
+                sums[best * 4 + static_cast<std::size_t>(c)] +=
+                    entry.count * (entry.colour >> (16 - 8 * c) & 255);
             }
             sums[best * 4 + 3] += entry.count;
         }
@@ -74,7 +76,8 @@ std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& hist
             }
             std::uint32_t mean = 0;
             for (int c = 0; c < 3; ++c) {
-                mean |= static_cast<std::uint32_t>((sums[k * 4 + static_cast<std::size_t>(c)] + total / 2) / total)
+                mean |= static_cast<std::uint32_t>((sums[k * 4 + static_cast<std::size_t>(c)] + total / 2) /
+                                                   total)
                         << (16 - 8 * c);
             }
             centres[k] = mean;
@@ -90,8 +93,8 @@ std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& hist
     std::sort(chosen.begin(), chosen.end());
     std::map<std::int32_t, std::uint64_t> use;
     for (const ColourCount& entry : histogram) {
-        use[chosen[static_cast<std::size_t>(
-            nearestPlusPen(chosen.data(), 0, static_cast<std::int32_t>(chosen.size()), entry.colour))]] += entry.count;
+        use[chosen[static_cast<std::size_t>(nearestPlusPen(
+            chosen.data(), 0, static_cast<std::int32_t>(chosen.size()), entry.colour))]] += entry.count;
     }
     std::vector<std::int32_t> used;
     for (std::int32_t colour : chosen) {
@@ -99,21 +102,24 @@ std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& hist
             used.push_back(colour);
         }
     }
-    std::stable_sort(used.begin(), used.end(), [&](std::int32_t a, std::int32_t b) { return use[a] > use[b]; });
+    std::stable_sort(used.begin(), used.end(),
+                     [&](std::int32_t a, std::int32_t b) { return use[a] > use[b]; });
     return used;
 }
 
 std::string checkPlusSprites(const Converter& converter) {
     for (const CutRecord& cut : converter.cuts) {
         if (cut.width != plusSpriteSide || cut.height != plusSpriteSide) {
-            return formatText("script line %d cuts blocks of %d x %d pixels: a CPC Plus hardware sprite is 16 x 16 "
-                              "(with -m plus a line of a block is one byte a pixel)",
-                              cut.line, cut.width, cut.height);
+            return formatText(
+                "script line %d cuts blocks of %d x %d pixels: a CPC Plus hardware sprite is 16 x 16 "
+                "(with -m plus a line of a block is one byte a pixel)",
+                cut.line, cut.width, cut.height);
         }
     }
     return {};
 }
 
 std::uint32_t penRgb(const ConverterSettings& settings, std::int32_t pen) {
-    return settings.plusPalette ? plusColourRgb(settings.plusColours[pen]) : firmwareColour(settings.penColours[pen]);
+    return settings.plusPalette ? plusColourRgb(settings.plusColours[pen])
+                                : firmwareColour(settings.penColours[pen]);
 }

@@ -23,7 +23,8 @@ void plusColourBytes(std::int32_t colour, unsigned char* bytes);
 // At most maxColours Plus colours for the picture: median cut, its boxes' means then moved to the mean of
 // the pixels nearest to each (ten rounds), each taken to the nearest of the 4096; only colours some pixel
 // takes, most used first (ties: the lower colour). Deterministic.
-std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& histogram, std::int32_t maxColours);
+std::vector<std::int32_t> choosePlusPalette(const std::vector<ColourCount>& histogram,
+                                            std::int32_t maxColours);
 
 // The pen (from firstPen to count - 1) whose Plus colour is nearest to colour by squared RGB distance, the
 // lowest of equally near ones.

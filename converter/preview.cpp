@@ -38,8 +38,9 @@ std::vector<CopyKind> copyKinds(const CutRecord& cut, std::int32_t mode) {
     const std::int32_t shifts = cut.shiftedWidth != 0 ? pixelsPerByte(mode) : 1;
     for (std::int32_t face = 0; face < faces; ++face) {
         for (std::int32_t shift = 0; shift < shifts; ++shift) {
-            kinds.push_back({face * cut.mirrorOffset + (shift == 0 ? 0 : cut.blockBytes + (shift - 1) * cut.shiftedBytes),
-                             shift == 0 ? cut.width : cut.shiftedWidth});
+            kinds.push_back(
+                {face * cut.mirrorOffset + (shift == 0 ? 0 : cut.blockBytes + (shift - 1) * cut.shiftedBytes),
+                 shift == 0 ? cut.width : cut.shiftedWidth});
         }
     }
     return kinds;
@@ -91,7 +92,8 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
             for (std::int32_t block = 0; block < cut.count; ++block) {
                 const std::int32_t left = 1 + block % cut.across * (blockWidth + 1);
                 const std::int32_t blockTop = top + block / cut.across * (blockHeight + 1);
-                const unsigned char* bytes = converter.outputBuffer + cut.offset + block * cut.stride + kind.offset;
+                const unsigned char* bytes =
+                    converter.outputBuffer + cut.offset + block * cut.stride + kind.offset;
                 for (std::int32_t m = 0; m < cut.height; ++m, bytes += lineBytes) {
                     const std::int32_t row = cut.lineRows[static_cast<std::size_t>(m)];
                     if (row < 0) {

@@ -1,8 +1,6 @@
 // The order of a gfxcut run: settings, source, script, then the outputs written.
 #include "run.h"
 #include "block_copies.h"
-#include "palette_choice.h"
-#include "plus.h"
 #include "check_settings.h"
 #include "compression.h"
 #include "cutscript.h"
@@ -10,6 +8,8 @@
 #include "format_text.h"
 #include "output_files.h"
 #include "packing.h"
+#include "palette_choice.h"
+#include "plus.h"
 #include "preview.h"
 #include "screen.h"
 #include "screen_run.h"
@@ -258,7 +258,8 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
         what.push_back("preview");
     }
     if (settings.indexPath != nullptr) {
-        outputs.push_back({settings.indexPath, std::string(indexBytes.begin(), indexBytes.end()), settings.appendOutput});
+        outputs.push_back(
+            {settings.indexPath, std::string(indexBytes.begin(), indexBytes.end()), settings.appendOutput});
         what.push_back("index");
     }
     std::size_t failed = 0;

@@ -1,11 +1,11 @@
 // Reading the source picture: every pixel becomes a pen, every row is packed into packedPicture.
 #include "source_picture.h"
+#include "auto_palette.h"
 #include "format_text.h"
 #include "packing.h"
-#include "screen_mode.h"
-#include "auto_palette.h"
 #include "palette_choice.h"
 #include "plus.h"
+#include "screen_mode.h"
 
 #include "picture.h"
 

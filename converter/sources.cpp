@@ -80,10 +80,12 @@ void arrayEndLines(std::string& text, SourceSyntax syntax) {
 // The constants of -u, -U, -M and -s, after the five of every cut; none without those options.
 void copyConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
     if (cut.stride != cut.blockBytes) {
-        constantLine(text, syntax, cut.name + "_STRIDE", cut.stride, "bytes from one block and its copies to the next");
+        constantLine(text, syntax, cut.name + "_STRIDE", cut.stride,
+                     "bytes from one block and its copies to the next");
     }
     if (cut.mirrorOffset != 0) {
-        constantLine(text, syntax, cut.name + "_MIRROR", cut.mirrorOffset, "where a block's mirror starts in its stride");
+        constantLine(text, syntax, cut.name + "_MIRROR", cut.mirrorOffset,
+                     "where a block's mirror starts in its stride");
     }
     if (cut.shiftedWidth != 0) {
         constantLine(text, syntax, cut.name + "_SHIFTED_WIDTH", cut.shiftedWidth,
@@ -92,7 +94,8 @@ void copyConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut)
                      "bytes a shifted copy, the copies after the block by pixels of shift");
     }
     if (!cut.index.empty()) {
-        constantLine(text, syntax, cut.name + "_FIRST", cut.firstUnique, "the number of the array's first block");
+        constantLine(text, syntax, cut.name + "_FIRST", cut.firstUnique,
+                     "the number of the array's first block");
         constantLine(text, syntax, cut.name + "_BLOCKS", static_cast<std::int32_t>(cut.index.size()),
                      "blocks cut, each an entry of the index");
     }
@@ -128,7 +131,8 @@ bool hasBlockArray(const CutRecord& cut) {
     return cut.count > 0;
 }
 
-constexpr const char* indexComment = "the unique block of every block cut, bit 7 mirrored, bit 6 flipped with -U";
+constexpr const char* indexComment =
+    "the unique block of every block cut, bit 7 mirrored, bit 6 flipped with -U";
 
 // The index array of a cut under -u or -U, named NAME_index.
 void indexArray(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
@@ -185,7 +189,8 @@ void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettin
     if (settings.plusPalette) {
         const std::vector<unsigned char> plus = plusPaletteBytes(settings);
         commentLine(text, syntax, plusComment);
-        arrayStartLine(text, syntax, base + "_plus", "const unsigned char", formatText("[%d]", static_cast<int>(plus.size())));
+        arrayStartLine(text, syntax, base + "_plus", "const unsigned char",
+                       formatText("[%d]", static_cast<int>(plus.size())));
         byteLines(text, syntax, plus.data(), plus.size(), "    ");
         arrayEndLines(text, syntax);
         return;
@@ -372,8 +377,8 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         for (const char* suffix : constantSuffixes) {
             names.push_back(cut.name + suffix);
         }
-        for (const char* suffix : {"_STRIDE", "_MIRROR", "_SHIFTED_WIDTH", "_SHIFTED_BYTES", "_FIRST", "_BLOCKS",
-                                   "_index"}) {
+        for (const char* suffix :
+             {"_STRIDE", "_MIRROR", "_SHIFTED_WIDTH", "_SHIFTED_BYTES", "_FIRST", "_BLOCKS", "_index"}) {
             if (settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies) {
                 names.push_back(cut.name + suffix);
             }
@@ -399,11 +404,11 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     commentLine(text, syntax,
                 formatText("gfxcut: %s %s, MULX %d, MULY %d%s%s%s",
                            std::filesystem::path(settings.sourcePath).filename().string().c_str(),
-                           settings.plusSprites ? "as CPC Plus sprites"
-                                                : formatText("in mode %d", static_cast<int>(settings.mode)).c_str(),
-                           static_cast<int>(settings.MULX),
-                           static_cast<int>(settings.MULY), settings.transparentPen >= 0 ? ", masked" : "",
-                           settings.zigZag ? ", zig-zag" : "",
+                           settings.plusSprites
+                               ? "as CPC Plus sprites"
+                               : formatText("in mode %d", static_cast<int>(settings.mode)).c_str(),
+                           static_cast<int>(settings.MULX), static_cast<int>(settings.MULY),
+                           settings.transparentPen >= 0 ? ", masked" : "", settings.zigZag ? ", zig-zag" : "",
                            settings.compression == Compression::zx0 ? ", each array a ZX0 stream" : ""));
     text += '\n';
     if (syntax == SourceSyntax::sdas) {
@@ -473,7 +478,8 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     targetConstants(text, syntax, converter, settings);
     if (withPalette && !cTarget && settings.plusPalette) {
         const std::vector<unsigned char> plus = plusPaletteBytes(settings);
-        byteListMacroLine(text, targetBaseName(settings.listingPath) + "_PLUS", plus.data(), plus.size(), plusComment);
+        byteListMacroLine(text, targetBaseName(settings.listingPath) + "_PLUS", plus.data(), plus.size(),
+                          plusComment);
         text += '\n';
     } else if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);

@@ -57,7 +57,8 @@ std::vector<unsigned char> decodeBlock(const BlockShape& shape, const unsigned c
     const std::int32_t perByte = pixelsPerByte(shape.mode);
     const std::int32_t lineWidth = shape.width * perByte;
     const bool masked = shape.transparentPen >= 0;
-    std::vector<unsigned char> pens(static_cast<std::size_t>(lineWidth) * static_cast<std::size_t>(shape.height));
+    std::vector<unsigned char> pens(static_cast<std::size_t>(lineWidth) *
+                                    static_cast<std::size_t>(shape.height));
     for (std::int32_t m = 0; m < shape.height; ++m) {
         const bool reversed = shape.zigZag && m % 2 == 1;
         for (std::int32_t k = 0; k < shape.width; ++k) {
@@ -124,7 +125,8 @@ std::vector<unsigned char> mirrorPens(const std::vector<unsigned char>& pens, st
     return mirrored;
 }
 
-std::vector<unsigned char> flipPensVertically(const std::vector<unsigned char>& pens, std::int32_t lineWidth) {
+std::vector<unsigned char> flipPensVertically(const std::vector<unsigned char>& pens,
+                                              std::int32_t lineWidth) {
     std::vector<unsigned char> flipped(pens.size());
     const std::size_t lines = lineWidth == 0 ? 0 : pens.size() / static_cast<std::size_t>(lineWidth);
     for (std::size_t m = 0; m < lines; ++m) {

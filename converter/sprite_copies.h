@@ -7,11 +7,11 @@
 
 // How one block lies in the output: its size in screen bytes and lines, and how its bytes are written.
 struct BlockShape {
-    std::int32_t mode = 0;           // 0, 1 or 2: two, four or eight pixels a byte
-    std::int32_t width = 0;          // screen bytes of a line
-    std::int32_t height = 0;         // lines
+    std::int32_t mode = 0;            // 0, 1 or 2: two, four or eight pixels a byte
+    std::int32_t width = 0;           // screen bytes of a line
+    std::int32_t height = 0;          // lines
     std::int32_t transparentPen = -1; // -t: each screen byte preceded by its mask byte; -1 without masks
-    bool zigZag = false;             // -z: the 2nd, 4th, ... line runs right to left
+    bool zigZag = false;              // -z: the 2nd, 4th, ... line runs right to left
 };
 
 // Output bytes of a block of this shape: width x height, twice that with masks.

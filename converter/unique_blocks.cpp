@@ -15,7 +15,8 @@ std::string penKey(const std::vector<unsigned char>& pens) {
 } // namespace
 
 std::vector<BlockMatch> findUniqueBlocks(const std::vector<std::vector<unsigned char>>& blocks,
-                                         std::int32_t lineWidth, bool flips, std::vector<std::int32_t>& firstOf) {
+                                         std::int32_t lineWidth, bool flips,
+                                         std::vector<std::int32_t>& firstOf) {
     firstOf.clear();
     // An ordered map keeps the run deterministic; the key is the block's pens.
     std::map<std::string, std::int32_t> known;

@@ -24,7 +24,8 @@ struct BlockMatch {
 // ways, the first of as it is, mirrored, flipped, both. Fills firstOf with the place in blocks of each
 // unique block and returns every block's match.
 std::vector<BlockMatch> findUniqueBlocks(const std::vector<std::vector<unsigned char>>& blocks,
-                                         std::int32_t lineWidth, bool flips, std::vector<std::int32_t>& firstOf);
+                                         std::int32_t lineWidth, bool flips,
+                                         std::vector<std::int32_t>& firstOf);
 
 // The index byte of a match (see indexMirrorBit).
 unsigned char indexByte(const BlockMatch& match);

@@ -2,9 +2,9 @@
 // known bytes, and whole runs decoded back by the tests' own unpacker and through the preview.
 #include "arguments.h"
 #include "converter_settings.h"
+#include "fixtures.h"
 #include "preview.h"
 #include "run.h"
-#include "fixtures.h"
 #include "sprite_copies.h"
 #include "unique_blocks.h"
 
@@ -44,8 +44,11 @@ TEST(SpriteCopies, MirrorAndShiftOfHandMadeBlocks) {
     };
     for (const CopyCase& test : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << test.shape.mode << " shift " << test.shift);
-        const std::int32_t lineWidth = test.shape.width * (test.shape.mode == 0 ? 2 : test.shape.mode == 1 ? 4 : 8);
-        const auto fill = static_cast<unsigned char>(test.shape.transparentPen >= 0 ? test.shape.transparentPen : 0);
+        const std::int32_t lineWidth = test.shape.width * (test.shape.mode == 0   ? 2
+                                                           : test.shape.mode == 1 ? 4
+                                                                                  : 8);
+        const auto fill =
+            static_cast<unsigned char>(test.shape.transparentPen >= 0 ? test.shape.transparentPen : 0);
         const std::vector<unsigned char> pens = decodeBlock(test.shape, test.block.data());
         Bytes again;
         encodeBlock(test.shape, pens, again);
@@ -56,7 +59,8 @@ TEST(SpriteCopies, MirrorAndShiftOfHandMadeBlocks) {
         BlockShape wide = test.shape;
         wide.width += 1;
         Bytes shifted;
-        encodeBlock(wide, shiftPens(pens, lineWidth, test.shift, lineWidth / test.shape.width, fill), shifted);
+        encodeBlock(wide, shiftPens(pens, lineWidth, test.shift, lineWidth / test.shape.width, fill),
+                    shifted);
         EXPECT_EQ(shifted, test.shifted);
     }
 }
@@ -169,13 +173,16 @@ TEST_F(BlockCopiesRun, DistinctMirroredShiftedBlocksDecodeBackToThePicture) {
                 std::vector<int> expected(static_cast<std::size_t>(4 * width), 0);
                 for (int x = 0; x < 4; ++x) {
                     const int from = face == 0 ? x : 3 - x;
-                    expected[static_cast<std::size_t>(x + shift)] = pixels[static_cast<std::size_t>(line * 8 + from)];
+                    expected[static_cast<std::size_t>(x + shift)] =
+                        pixels[static_cast<std::size_t>(line * 8 + from)];
                 }
-                EXPECT_EQ(maskedLinePens(1, &bytes[static_cast<std::size_t>(offset + line * 2 * width)], width, 0),
-                          expected);
+                EXPECT_EQ(
+                    maskedLinePens(1, &bytes[static_cast<std::size_t>(offset + line * 2 * width)], width, 0),
+                    expected);
                 std::vector<int> shown;
                 for (int x = 0; x < 4 * width; ++x) {
-                    shown.push_back(preview.pens[static_cast<std::size_t>((previewTop + 2 * line) * preview.width + 1 + 2 * x)]);
+                    shown.push_back(preview.pens[static_cast<std::size_t>(
+                        (previewTop + 2 * line) * preview.width + 1 + 2 * x)]);
                 }
                 EXPECT_EQ(shown, expected);
             }
@@ -238,8 +245,12 @@ TEST_F(BlockCopiesRun, OptionsThatCannotApplyWriteNothing) {
     };
     const std::string index = path("t.idx");
     const Case cases[] = {
-        {{"-s", "-f", "scr"}, "", "-f scr writes the picture as a screen, not blocks: -s does not apply to it"},
-        {{"-u"}, "0 0 1 1 1 1\n", "-u with a raw target writes its index to a file of its own: name it with -i file"},
+        {{"-s", "-f", "scr"},
+         "",
+         "-f scr writes the picture as a screen, not blocks: -s does not apply to it"},
+        {{"-u"},
+         "0 0 1 1 1 1\n",
+         "-u with a raw target writes its index to a file of its own: name it with -i file"},
         {{"-i", index.c_str()}, "0 0 1 1 1 1\n", "-i writes the index of unique blocks: it takes -u or -U"},
         {{"-u", "-i", index.c_str()},
          "0 0 1 1 1 1\n0 0 2 1 1 1\n",

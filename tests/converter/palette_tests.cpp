@@ -2,8 +2,8 @@
 // pictures, the pens' order, dithering's average colour, and the run's line for too many colours.
 #include "arguments.h"
 #include "auto_palette.h"
-#include "fixtures.h"
 #include "firmware_colours.h"
+#include "fixtures.h"
 #include "picture.h"
 #include "run.h"
 
@@ -32,7 +32,8 @@ std::vector<TestPicture> testPictures() {
     TestPicture gradient{"gradient 64 x 32", {}};
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
-            gradient.colours.push_back(static_cast<std::uint32_t>(0xFF000000u | (x * 4) << 16 | (y * 8) << 8 | (255 - x * 2)));
+            gradient.colours.push_back(
+                static_cast<std::uint32_t>(0xFF000000u | (x * 4) << 16 | (y * 8) << 8 | (255 - x * 2)));
         }
     }
     pictures.push_back(gradient);
@@ -40,7 +41,8 @@ std::vector<TestPicture> testPictures() {
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 32; ++x) {
             const int t = y * 4;
-            sky.colours.push_back(static_cast<std::uint32_t>(0xFF000000u | (t / 3) << 16 | (100 + t / 2) << 8 | (255 - t / 4)));
+            sky.colours.push_back(
+                static_cast<std::uint32_t>(0xFF000000u | (t / 3) << 16 | (100 + t / 2) << 8 | (255 - t / 4)));
         }
     }
     pictures.push_back(sky);
@@ -140,7 +142,8 @@ TEST(Dithering, KeepsTheAverageColourWhereNearestPensCannot) {
     const std::uint32_t penColours[2] = {firmwareColour(0), firmwareColour(13)};
     const std::vector<std::uint32_t> colours(16 * 16, 0xFF404040u);
     for (Dithering dithering : {Dithering::none, Dithering::floydSteinberg, Dithering::ordered}) {
-        const std::vector<unsigned char> result = ditherPens(colours.data(), 16, 16, penColours, 0, 2, dithering, -1);
+        const std::vector<unsigned char> result =
+            ditherPens(colours.data(), 16, 16, penColours, 0, 2, dithering, -1);
         double sum = 0;
         for (unsigned char pen : result) {
             sum += (firmwareColour(pens[pen]) & 255);
@@ -166,8 +169,9 @@ TEST(AutoPaletteRun, TooManyColoursNeedsADitheringChoice) {
         std::vector<const char*> options;
         bool refused;
     };
-    for (const Case& test : {Case{{"-m", "2", "-p", "auto"}, true}, Case{{"-m", "2", "-p", "auto", "-d", "none"}, false},
-                             Case{{"-m", "2", "-p", "auto", "-d", "fs"}, false}}) {
+    for (const Case& test :
+         {Case{{"-m", "2", "-p", "auto"}, true}, Case{{"-m", "2", "-p", "auto", "-d", "none"}, false},
+          Case{{"-m", "2", "-p", "auto", "-d", "fs"}, false}}) {
         std::vector<const char*> arguments = {"gfxcut"};
         arguments.insert(arguments.end(), test.options.begin(), test.options.end());
         arguments.push_back(source.c_str());
@@ -178,12 +182,14 @@ TEST(AutoPaletteRun, TooManyColoursNeedsADitheringChoice) {
         auto converter = freshConverter();
         const std::string line = runConverter(*converter, settings, script.get()).line;
         if (test.refused) {
-            EXPECT_NE(line.find("mode 2 holds 2: dither them with -d fs or -d ordered"), std::string::npos) << line;
+            EXPECT_NE(line.find("mode 2 holds 2: dither them with -d fs or -d ordered"), std::string::npos)
+                << line;
             EXPECT_FALSE(std::filesystem::exists(target));
         } else {
             EXPECT_EQ(line, "");
             ASSERT_FALSE(converter->warnings.empty());
-            EXPECT_NE(converter->warnings.front().find("-p auto chose the firmware colours"), std::string::npos);
+            EXPECT_NE(converter->warnings.front().find("-p auto chose the firmware colours"),
+                      std::string::npos);
             std::filesystem::remove(target);
         }
     }

@@ -19,7 +19,10 @@ TEST(PlusPalette, ColourBytesAsThePaletteRegistersTakeThem) {
         std::int32_t colour; // red << 8 | green << 4 | blue
         unsigned char first, second;
     };
-    const Case cases[] = {{0xF00, 0xF0, 0x00}, {0x0F0, 0x00, 0x0F}, {0x00F, 0x0F, 0x00}, {0x123, 0x13, 0x02},
+    const Case cases[] = {{0xF00, 0xF0, 0x00},
+                          {0x0F0, 0x00, 0x0F},
+                          {0x00F, 0x0F, 0x00},
+                          {0x123, 0x13, 0x02},
                           {0xFFF, 0xFF, 0x0F}};
     for (const Case& test : cases) {
         unsigned char bytes[2];
@@ -80,7 +83,8 @@ TEST_F(PlusRun, SpritesAreOnePixelAByteAndSixteenSquare) {
         .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
     ConverterSettings settings;
     auto converter = freshConverter();
-    ASSERT_EQ(run({"-m", "plus", "-x", "16", "-y", "16", "-M"}, "0 0 1 1 2 1\n", *converter, settings).line, "");
+    ASSERT_EQ(run({"-m", "plus", "-x", "16", "-y", "16", "-M"}, "0 0 1 1 2 1\n", *converter, settings).line,
+              "");
     std::ifstream file(target, std::ios::binary);
     const Bytes bytes{std::istreambuf_iterator<char>(file), {}};
     ASSERT_EQ(bytes.size(), 2u * 2u * 256u); // two sprites, each with its mirror
@@ -101,9 +105,10 @@ TEST_F(PlusRun, SpritesAreOnePixelAByteAndSixteenSquare) {
     // Blocks that are not 16 x 16 are refused, and nothing is written.
     std::filesystem::remove(target);
     ConverterSettings other;
-    EXPECT_EQ(run({"-m", "plus", "-x", "8", "-y", "16"}, "0 0 1 1 1 1\n", *converter, other).line,
-              "script line 1 cuts blocks of 8 x 16 pixels: a CPC Plus hardware sprite is 16 x 16 (with -m plus a "
-              "line of a block is one byte a pixel)");
+    EXPECT_EQ(
+        run({"-m", "plus", "-x", "8", "-y", "16"}, "0 0 1 1 1 1\n", *converter, other).line,
+        "script line 1 cuts blocks of 8 x 16 pixels: a CPC Plus hardware sprite is 16 x 16 (with -m plus a "
+        "line of a block is one byte a pixel)");
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
@@ -125,7 +130,8 @@ TEST_F(PlusRun, PlusPaletteChosenForASpriteAndWritten) {
     std::ifstream file(target);
     const std::string text{std::istreambuf_iterator<char>(file), {}};
     // Pens 1 to 4 (pen 0 stays transparent), each grey as red << 4 | blue, then green.
-    EXPECT_NE(text.find("t_plus:\n    db 011h, 001h, 022h, 002h, 033h, 003h, 044h, 004h\n"), std::string::npos)
+    EXPECT_NE(text.find("t_plus:\n    db 011h, 001h, 022h, 002h, 033h, 003h, 044h, 004h\n"),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find("ball:\n    db 001h, 002h, 003h, 004h,"), std::string::npos) << text;
     // The preview draws pen 2 in its Plus colour.

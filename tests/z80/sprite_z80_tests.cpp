@@ -53,9 +53,9 @@ TEST(SpriteOnZ80, MirroredAndShiftedCopiesDrawTheirPixels) {
     // A 6 x 4 mode 0 sprite, pen 0 transparent, with holes and an asymmetric shape.
     constexpr int spriteWidth = 6;
     constexpr int spriteHeight = 4;
-    const Bytes pixels = {0, 3, 3, 3, 0, 0, //
-                          5, 1, 0, 2, 9, 0, //
-                          0, 7, 7, 0, 0, 4, //
+    const Bytes pixels = {0, 3, 3,  3,  0,  0, //
+                          5, 1, 0,  2,  9,  0, //
+                          0, 7, 7,  0,  0,  4, //
                           0, 0, 12, 12, 15, 15};
     const std::filesystem::path folder = std::filesystem::path(SPRITE_TEST_WORK) / "sprite_on_z80";
     std::filesystem::create_directories(folder);
@@ -81,8 +81,8 @@ TEST(SpriteOnZ80, MirroredAndShiftedCopiesDrawTheirPixels) {
         int column; // the sprite's left pixel on the screen
     };
     for (const Case test : {Case{false, 5}, Case{true, 7}, Case{true, 4}, Case{false, 0}}) {
-        SCOPED_TRACE(::testing::Message() << (test.mirrored ? "mirrored" : "as drawn") << " at column "
-                                          << test.column);
+        SCOPED_TRACE(::testing::Message()
+                     << (test.mirrored ? "mirrored" : "as drawn") << " at column " << test.column);
         // The copy a game picks for the column: shifted by column mod 2, drawn from byte column div 2.
         const int shift = test.column % 2;
         const int offset =
@@ -104,7 +104,8 @@ TEST(SpriteOnZ80, MirroredAndShiftedCopiesDrawTheirPixels) {
         const int top = 2;
         for (int y = 0; y < spriteHeight; ++y) {
             for (int x = 0; x < spriteWidth; ++x) {
-                const int pen = pixels[static_cast<std::size_t>(y * spriteWidth + (test.mirrored ? spriteWidth - 1 - x : x))];
+                const int pen = pixels[static_cast<std::size_t>(y * spriteWidth +
+                                                                (test.mirrored ? spriteWidth - 1 - x : x))];
                 if (pen != 0) {
                     expected[top + y][test.column + x] = pen;
                 }
