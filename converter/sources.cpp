@@ -91,7 +91,7 @@ void copyConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut)
         constantLine(text, syntax, cut.name + "_SHIFTED_WIDTH", cut.shiftedWidth,
                      "screen bytes a line of a shifted copy");
         constantLine(text, syntax, cut.name + "_SHIFTED_BYTES", cut.shiftedBytes,
-                     "bytes a shifted copy, the copies after the block by pixels of shift");
+                     "bytes a shifted copy; the copies by 1, 2, ... pixels follow the block");
     }
     if (!cut.index.empty()) {
         constantLine(text, syntax, cut.name + "_FIRST", cut.firstUnique,
