@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // -m plus: the CPC Plus's hardware sprites, one pixel a byte (its pen in the low four bits), as a mode of
-// its own beside the three screen modes.
-constexpr std::int32_t plusSpriteMode = 3;
+// its own beside the three screen modes. A number of its own, far from the small ones a mistyped -m gives
+// (those are refused by the settings check and pack nothing).
+constexpr std::int32_t plusSpriteMode = 100;
 
 // Pixels packed into one screen byte: 2, 4 or 8 in modes 0, 1 and 2, 1 in a Plus sprite; 0 for a mode that
 // packs nothing.
