@@ -1,7 +1,7 @@
 // mapedit's speed: painting a large window against copying as many framebuffer bytes, the whole-map key
 // commands against a plain pass over the map, and start-up to the first frame.
 #include "bench_support.h"
-#include "level/files.h"
+#include "editor_files.h"
 #include "platform/headless/headless.h"
 
 #include <spawn.h>
@@ -23,7 +23,7 @@ namespace {
 // screen pixels), on a 128 x 128 map; slanted moves every piece row one piece to the right.
 std::unique_ptr<Editor> largeEditor(bool slanted) {
     auto editor = std::make_unique<Editor>();
-    TileDescription& d = editor->description;
+    TileDescription& d = editor->level.description;
     d.viewColumns = 40;
     d.viewRows = 25;
     d.pixelScaleX = 2;
@@ -45,11 +45,11 @@ std::unique_ptr<Editor> largeEditor(bool slanted) {
     d.screenRowStepX = slanted ? 1 : 0;
     d.screenRowStepY = 1;
     std::mt19937 random(11);
-    for (uint8_t& entry : editor->pieceTable) {
+    for (uint8_t& entry : editor->level.pieceTable) {
         entry = static_cast<uint8_t>(random());
     }
-    editor->brushMask = 255;
-    for (uint8_t& cell : editor->mapCells) {
+    editor->level.brushMask = 255;
+    for (uint8_t& cell : editor->level.mapCells) {
         cell = static_cast<uint8_t>(random());
     }
     // A 128 x 128 sheet of 16 x 16 pieces, scaled once as start-up does.
@@ -60,7 +60,7 @@ std::unique_ptr<Editor> largeEditor(bool slanted) {
     for (uint32_t& pixel : sheet.pixels) {
         pixel = static_cast<uint32_t>(random()) & 0x00FFFFFFu;
     }
-    editor->sheet = scalePicture(sheet, scaleX(d, 128), scaleY(d, 128));
+    editor->level.sheet = scalePicture(sheet, scaleX(d, 128), scaleY(d, 128));
     windowClientSize(d, editor->clientWidth, editor->clientHeight);
     // Some of the view selected, so inverted copies are part of the paint.
     editor->state.cursorColumn = 12;
@@ -77,7 +77,7 @@ void paintLargeWindow(benchmark::State& state) {
     canvas.width = editor->clientWidth;
     canvas.height = editor->clientHeight;
     canvas.pixels.assign(static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height), 0u);
-    const TileDescription& d = editor->description;
+    const TileDescription& d = editor->level.description;
     // The floor: the bytes the pieces cover, copied once with memcpy.
     const size_t pieces =
         static_cast<size_t>((d.viewColumns + 2) * d.viewRows * d.metatileColumns * d.metatileRows);
@@ -109,8 +109,8 @@ void wholeMapCommand(benchmark::State& state) {
     const auto command = static_cast<WholeMap>(state.range(0));
     auto editor = largeEditor(false);
     EditorState& s = editor->state;
-    const int32_t cells = editor->description.mapWidth * editor->description.mapHeight;
-    std::vector<uint8_t> plain(editor->mapCells, editor->mapCells + cells);
+    const int32_t cells = editor->level.description.mapWidth * editor->level.description.mapHeight;
+    std::vector<uint8_t> plain(editor->level.mapCells, editor->level.mapCells + cells);
     int32_t round = 0;
     measureAgainst(
         state,
@@ -135,12 +135,12 @@ void wholeMapCommand(benchmark::State& state) {
             } else {
                 // The brush and the cell under the cursor differ every round, so each command changes cells.
                 s.brush = round & 255;
-                editor->mapCells[0] = static_cast<uint8_t>(round + 1);
+                editor->level.mapCells[0] = static_cast<uint8_t>(round + 1);
                 s.cursorColumn = 0;
                 s.cursorRow = 0;
                 handleKeyDown(*editor, KeyEvent{letterKey('H'), true, command == WholeMap::swap});
             }
-            benchmark::DoNotOptimize(editor->mapCells);
+            benchmark::DoNotOptimize(editor->level.mapCells);
         });
     static const char* const names[] = {"Fill", "Replace", "Swap"};
     state.SetLabel(std::string(names[state.range(0)]) + " of a 128 x 128 map");
@@ -172,12 +172,13 @@ void startupInProcess(benchmark::State& state) {
             Editor& editor = *startupEditor;
             editor = Editor{};
             std::string error;
-            if (!startEditor(editor, paths, error)) {
+            Bitmap loadedSheet;
+            if (!startEditor(editor, paths, loadedSheet, error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
             const EditorWindow window(
-                createEditorWindow(editor.mapPath, editor.clientWidth, editor.clientHeight));
+                createEditorWindow(editor.level.mapPath, editor.clientWidth, editor.clientHeight));
             paintMapView(editor, windowCanvas(window.get()));
             showEditorWindow(window.get());
             benchmark::DoNotOptimize(headlessCanvas(window.get()).pixels.data());

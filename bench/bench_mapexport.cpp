@@ -18,9 +18,9 @@ const char* scratchFolder() {
 }
 
 // A 128 x 128 map of random cells, 2 x 2 metatiles and a view of 16 x 16 cells.
-std::unique_ptr<Editor> fullMap() {
-    auto editor = std::make_unique<Editor>();
-    TileDescription& d = editor->description;
+std::unique_ptr<Level> fullMap() {
+    auto level = std::make_unique<Level>();
+    TileDescription& d = level->description;
     d.mapWidth = 128;
     d.mapHeight = 128;
     d.viewColumns = 16;
@@ -29,19 +29,19 @@ std::unique_ptr<Editor> fullMap() {
     d.metatileRows = 2;
     d.sourceColumns = 16;
     std::mt19937 random(17);
-    for (uint8_t& cell : editor->mapCells) {
+    for (uint8_t& cell : level->mapCells) {
         cell = static_cast<uint8_t>(random());
     }
-    editor->descriptionLines.tableLength = 1024;
-    editor->mapPath = "level.map";
-    editor->descriptionPath = "level.til";
-    return editor;
+    level->descriptionLines.tableLength = 1024;
+    level->mapPath = "level.map";
+    level->descriptionPath = "level.til";
+    return level;
 }
 
-void exportAndWrite(const Editor& editor, const ExportSettings& settings) {
+void exportAndWrite(const Level& level, const ExportSettings& settings) {
     std::vector<ExportFile> files;
     std::string error;
-    if (!buildExport(editor, ExportInputs{}, settings, files, error)) {
+    if (!buildExport(level, ExportInputs{}, settings, files, error)) {
         std::abort();
     }
     std::FILE* file = std::fopen(settings.targetPath.c_str(), "wb");
@@ -53,7 +53,7 @@ void exportAndWrite(const Editor& editor, const ExportSettings& settings) {
 }
 
 void cRoomsAgainstBin(benchmark::State& state) {
-    const auto editor = fullMap();
+    const auto level = fullMap();
     ExportSettings bin;
     bin.targetPath = std::string(scratchFolder()) + "/cpctiles-bench-map.bin";
     ExportSettings c = bin;
@@ -62,7 +62,7 @@ void cRoomsAgainstBin(benchmark::State& state) {
     c.roomsFromView = true;
     c.targetPath = std::string(scratchFolder()) + "/cpctiles-bench-map.c";
     measureAgainst(
-        state, [&] { exportAndWrite(*editor, bin); }, [&] { exportAndWrite(*editor, c); });
+        state, [&] { exportAndWrite(*level, bin); }, [&] { exportAndWrite(*level, c); });
     std::remove(bin.targetPath.c_str());
     std::remove(c.targetPath.c_str());
 }

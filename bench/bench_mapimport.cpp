@@ -13,8 +13,8 @@ namespace {
 // 256 pieces in firmware colours.
 std::unique_ptr<MapImport> largeImport() {
     auto import = std::make_unique<MapImport>();
-    Editor& editor = import->editor;
-    TileDescription& d = editor.description;
+    Level& level = import->level;
+    TileDescription& d = level.description;
     d.viewColumns = d.viewRows = 16;
     d.pixelScaleX = d.pixelScaleY = 1;
     d.zoomNumerator = d.zoomDenominator = 1;
@@ -27,17 +27,17 @@ std::unique_ptr<MapImport> largeImport() {
     d.screenColumnStepX = d.screenRowStepY = 1;
     std::mt19937 random(11);
     for (int32_t i = 0; i < 1024; ++i) {
-        editor.pieceTable[i] = static_cast<uint8_t>(random());
+        level.pieceTable[i] = static_cast<uint8_t>(random());
     }
-    editor.descriptionLines.tableLength = 1025;
-    for (uint8_t& cell : editor.mapCells) {
+    level.descriptionLines.tableLength = 1025;
+    for (uint8_t& cell : level.mapCells) {
         cell = static_cast<uint8_t>(random());
     }
     import->loadedSheet.width = import->loadedSheet.height = 128;
     for (int32_t i = 0; i < 128 * 128; ++i) {
         import->loadedSheet.pixels.push_back(firmwareColour(static_cast<int32_t>(random() % 27)));
     }
-    editor.sheet = import->loadedSheet;
+    level.sheet = import->loadedSheet;
     import->sheetExists = true;
     return import;
 }
@@ -52,17 +52,17 @@ void importLargestMap(benchmark::State& state) {
     }
     Bitmap picture;
     std::string error;
-    if (!renderMapPicture(import->editor, picture, error)) {
+    if (!renderMapPicture(import->level, picture, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     PictureMatch match;
     Bitmap drawn;
     measureAgainst(
-        state, [&] { benchmark::DoNotOptimize(renderMapPicture(import->editor, drawn, error)); },
+        state, [&] { benchmark::DoNotOptimize(renderMapPicture(import->level, drawn, error)); },
         [&] { benchmark::DoNotOptimize(matchPicture(*import, picture, settings, match, error)); });
     if (match.unmatchedCount != 0 ||
-        !std::equal(match.cells.begin(), match.cells.end(), import->editor.mapCells)) {
+        !std::equal(match.cells.begin(), match.cells.end(), import->level.mapCells)) {
         state.SkipWithError("the map did not come back");
     }
 }

@@ -1,5 +1,7 @@
-// The editor programs' shared command-line texts and printers.
+// The map programs' shared command-line texts and printers.
 #include "command_line.h"
+
+#include "level/layout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,18 +68,6 @@ std::string descriptionPathProblem(const std::string& descriptionPath) {
         return "";
     }
     return "the tile description " + descriptionPath + " has no extension to derive the other paths from";
-}
-
-std::string readEditorPaths(int argc, const char* const* argv, EditorPaths& paths) {
-    const std::vector<std::string> given(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    std::string problem = pathCountProblem(given, {"tile sheet", "tile description", "map"});
-    if (problem.empty()) {
-        problem = descriptionPathProblem(given[1]);
-    }
-    if (problem.empty()) {
-        paths = EditorPaths{given[0], given[1], given[2]};
-    }
-    return problem;
 }
 
 bool readScale(const char* text, int32_t& scale) {

@@ -1,9 +1,9 @@
-// What mapedit, mapedit-headless and maprender share on their command line: --help and --version, the
-// usage line with a line that names what is wrong, and the two printers, their only way to the terminal.
+// What mapedit, mapedit-headless, maprender, mapexport and mapimport share on their command line: --help and
+// --version, the usage line with a line that names what is wrong, and the two printers, their only way to the
+// terminal.
 #pragma once
 
-#include "level/files.h"
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,10 +43,6 @@ std::string descriptionPathProblem(const std::string& descriptionPath);
 
 // The invocation name: argv[0], or the program's name when there is none.
 const char* invocationName(int argc, const char* const* argv, const ProgramText& program);
-
-// mapedit's three paths: every argument after the program's name is one. The problem (see
-// pathCountProblem and descriptionPathProblem), or empty when paths holds them.
-std::string readEditorPaths(int argc, const char* const* argv, EditorPaths& paths);
 
 // The scale of -s (maprender, mapimport): decimal digits only, 1 to the largest picture side; false for
 // anything else.

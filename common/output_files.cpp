@@ -35,6 +35,9 @@ int closeFile(int file) {
 int processId() {
     return _getpid();
 }
+bool mayWrite(const char* path) {
+    return _access(path, 2) == 0;
+}
 #else
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
 constexpr int deviceFlags = O_WRONLY | O_CLOEXEC;
@@ -53,6 +56,9 @@ int closeFile(int file) {
 }
 int processId() {
     return static_cast<int>(getpid());
+}
+bool mayWrite(const char* path) {
+    return access(path, W_OK) == 0;
 }
 #endif
 
@@ -183,6 +189,9 @@ FileError probeOutput(const std::string& path) {
         closeFile(file);
         return {};
     }
+    if (fs::exists(status) && !mayWrite(target.c_str())) {
+        return fileError(FileAction::create, path, errno);
+    }
     std::string temporary;
     const int file = createTemporary(target, temporary);
     if (file < 0) {
@@ -216,6 +225,10 @@ FileError writeOutputs(const std::vector<OutputFile>& outputs, std::size_t* fail
         }
         if (fs::exists(status) && !fs::is_regular_file(status)) {
             continue; // a device or pipe: written directly below
+        }
+        // A file we may not write stays as it is: renaming over it would get round its read-only mark.
+        if (fs::exists(status) && !mayWrite(state.target.c_str())) {
+            return fail(k, fileError(FileAction::create, output.path, errno));
         }
         std::string earlier;
         if (output.append && fs::exists(status)) {

@@ -41,7 +41,8 @@ FileError probeOutput(const std::string& path);
 
 // Writes every output, in order: a temporary file created exclusively beside each target (for a link,
 // beside the file it finally names), filled, flushed and given the permissions of the file it replaces;
-// a device or pipe is written directly. Only when all of them were written are the temporary files
+// a device or pipe is written directly. A file we may not write is not replaced (its read-only mark
+// stands), and no file is ever written in place. Only when all of them were written are the temporary files
 // renamed over their targets, in the order given. On a failure no target has changed and the temporary
 // files are removed; the error names the output's path as given, and failedOutput (when not null) its
 // index. A rename that fails after others succeeded leaves the earlier outputs renamed.

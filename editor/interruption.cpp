@@ -145,7 +145,7 @@ bool writeRecoveryOnInterruption() {
     if (editor == nullptr || editor->state.modified == 0) {
         return false;
     }
-    const auto cells = static_cast<size_t>(mapCellCount(editor->description));
+    const auto cells = static_cast<size_t>(mapCellCount(editor->level.description));
     for (const std::string& candidate : guard.candidates) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (!buildName(candidate, attempt)) {
@@ -155,8 +155,8 @@ bool writeRecoveryOnInterruption() {
             if (file < 0) {
                 continue;
             }
-            const bool written = writeAll(file, editor->mapCells, cells) &&
-                                 writeAll(file, editor->mapTail.data(), editor->mapTail.size());
+            const bool written = writeAll(file, editor->level.mapCells, cells) &&
+                                 writeAll(file, editor->level.mapTail.data(), editor->level.mapTail.size());
             if (closeFile(file) && written) {
                 printNameLine();
                 return true;
@@ -175,13 +175,13 @@ void guardAgainstInterruption(const Editor& editor) {
     // The same places as a failed save at exit: beside the map when it is an ordinary file (or gone),
     // then in the temporary folder.
     std::error_code code;
-    const fs::file_status status = fs::status(editor.mapPath, code);
+    const fs::file_status status = fs::status(editor.level.mapPath, code);
     if (fs::is_regular_file(status) || !fs::exists(status)) {
-        guard.candidates.push_back(editor.mapPath + ".recovered");
+        guard.candidates.push_back(editor.level.mapPath + ".recovered");
     }
     const fs::path temporaryFolder = fs::temp_directory_path(code);
     if (!code) {
-        const std::string name = fs::path(editor.mapPath).filename().string();
+        const std::string name = fs::path(editor.level.mapPath).filename().string();
         guard.candidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
     }
     guard.editor = &editor;

@@ -4,7 +4,7 @@
 // one line names it, and the program then ends as it always has on that signal or event.
 #pragma once
 
-#include "core/editor.h"
+#include "core/editor_state.h"
 
 // Watch for those signals and events while editor runs; the recovery file's possible names and the
 // line are set aside now, so that the signal handler needs nothing but open, write and close.

@@ -1,6 +1,10 @@
 // The editor's session: system keys, the core, the file work, the title, the loop and the save at exit.
 #include "session.h"
 
+#include "core/keyboard.h"
+#include "core/map_view.h"
+#include "core/mouse.h"
+#include "core/title.h"
 #include "interruption.h"
 
 #include <utility>
@@ -14,12 +18,12 @@ void carryOutFileWork(Editor& editor, EditorResult& result, std::string& message
         break;
     case FileWork::saveMap:
         // The edits stay in the editor, which goes on.
-        if (!saveMapNow(editor)) {
-            message = "error: cannot open " + editor.mapPath + "!";
+        if (const FileError fault = saveMapNow(editor); fault.failed()) {
+            message = saveFailureLine(fault);
         }
         break;
     case FileWork::reloadSheet:
-        result.repaint = reloadSheet(editor, message) || result.repaint;
+        result.repaint = reloadSheet(editor.level, message) || result.repaint;
         break;
     }
     result.fileWork = FileWork::none;
@@ -28,7 +32,7 @@ void carryOutFileWork(Editor& editor, EditorResult& result, std::string& message
 // The look at the sheet file when the window gains the focus or is idle: reload it when it changed.
 EditorResult lookAtSheetFile(Editor& editor, std::string& message) {
     EditorResult result;
-    if (sheetFileChanged(editor)) {
+    if (sheetFileChanged(editor.level)) {
         result.handled = true;
         result.fileWork = FileWork::reloadSheet;
         carryOutFileWork(editor, result, message);
@@ -94,9 +98,9 @@ bool startMapEditor(Editor& editor, const EditorPaths& paths, LinePrinter print,
     std::string fitted;
     if (largestClientSize(largestWidth, largestHeight) &&
         fitViewToScreen(editor, loadedSheet, largestWidth, largestHeight, fitted)) {
-        editor.warnings.push_back(fitted);
+        editor.level.warnings.push_back(fitted);
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : editor.level.warnings) {
         warn(warning);
     }
     return true;

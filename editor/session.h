@@ -5,8 +5,9 @@
 // window's opening to the save at exit. The lines go to the program's own printer, so only mains print.
 #pragma once
 
-#include "core/editor.h"
-#include "level/files.h"
+#include "core/editor_state.h"
+#include "core/events.h"
+#include "editor_files.h"
 #include "platform/window.h"
 
 #include <string>

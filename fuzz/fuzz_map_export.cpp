@@ -64,23 +64,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    static const auto owned = std::make_unique<Editor>();
-    Editor& editor = *owned;
-    editor = Editor{};
+    static const auto owned = std::make_unique<Level>();
+    Level& level = *owned;
+    level = Level{};
     ExportInputs inputs;
     std::vector<ExportFile> files;
-    if (!loadExportInputs(editor, settings, inputs, error) ||
-        !buildExport(editor, inputs, settings, files, error)) {
+    if (!loadExportInputs(level, settings, inputs, error) ||
+        !buildExport(level, inputs, settings, files, error)) {
         if (error.empty() || !files.empty()) {
             std::abort(); // a refusal names its reason and leaves nothing to write
         }
         return 0;
     }
     // A plain bin target is the map's cells as they are.
-    const TileDescription& d = editor.description;
+    const TileDescription& d = level.description;
     if (settings.format == ExportFormat::bin && !settings.rooms && settings.bits == 8 &&
         !settings.metatiles && settings.order == CellOrder::rows &&
-        (files.empty() || files[0].bytes != std::string(reinterpret_cast<const char*>(editor.mapCells),
+        (files.empty() || files[0].bytes != std::string(reinterpret_cast<const char*>(level.mapCells),
                                                         static_cast<size_t>(d.mapWidth) * d.mapHeight))) {
         std::abort();
     }

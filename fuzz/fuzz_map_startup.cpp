@@ -1,6 +1,9 @@
 // Fuzz target: mapedit's start-up with a fuzzed description and map, then key commands and paints.
 // Input: 2 bytes (little-endian) description length, the description, 2 bytes map length, the map, then
 // one byte per key press (low 4 bits the key, bit 4 Ctrl, bit 5 Shift).
+#include "core/keyboard.h"
+#include "core/map_view.h"
+#include "editor_files.h"
 #include "fuzz_support.h"
 #include "level/files.h"
 
@@ -30,7 +33,7 @@ constexpr Key keys[16] = {Key::enter,     Key::space,     Key::pageUp,    Key::p
 
 // The invariants every key command leaves behind.
 void checkState(const Editor& editor) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = editor.level.description;
     const EditorState& s = editor.state;
     const bool inside = s.cursorColumn >= 0 && s.cursorColumn < d.mapWidth && s.cursorRow >= 0 &&
                         s.cursorRow < d.mapHeight && s.anchorColumn >= 0 && s.anchorColumn < d.mapWidth &&
@@ -39,7 +42,7 @@ void checkState(const Editor& editor) {
                          s.viewTop <= s.cursorRow && s.cursorRow < s.viewTop + d.viewRows &&
                          s.viewLeft >= 0 && s.viewTop >= 0 && s.viewLeft <= d.mapWidth - d.viewColumns &&
                          s.viewTop <= d.mapHeight - d.viewRows;
-    const bool brush = s.brush >= 0 && s.brush <= editor.brushMask;
+    const bool brush = s.brush >= 0 && s.brush <= editor.level.brushMask;
     const bool clipboard = int64_t{s.clipboardWidth} * s.clipboardHeight <= int64_t{d.mapWidth} * d.mapHeight;
     if (!inside || !visible || !brush || !clipboard) {
         std::abort();
@@ -60,8 +63,8 @@ bool allocatedAndLarge(int32_t width, int32_t height) {
 // small windows); the description is read into the editor, which is emptied again.
 bool allocatesLargePictures(Editor& editor) {
     std::string error;
-    const bool loaded = loadTileDescription(editor, descriptionFile.path, error);
-    const TileDescription d = editor.description;
+    const bool loaded = loadTileDescription(editor.level, descriptionFile.path, error);
+    const TileDescription d = editor.level.description;
     editor = Editor{};
     if (!loaded) {
         return false;
@@ -95,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const EditorPaths paths{sheetFile.path.c_str(), descriptionFile.path.c_str(), mapFile.path.c_str()};
-    if (!startEditor(editor, paths, error)) {
+    Bitmap loadedSheet;
+    if (!startEditor(editor, paths, loadedSheet, error)) {
         if (error.empty()) {
             std::abort();
         }

@@ -26,8 +26,8 @@ uint8_t next(const uint8_t*& data, size_t& size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto import = std::make_unique<MapImport>();
-    Editor& editor = import->editor;
-    TileDescription& d = editor.description;
+    Level& level = import->level;
+    TileDescription& d = level.description;
     d.viewColumns = d.viewRows = 1;
     d.pieceWidth = 1 + next(data, size) % 4;
     d.pieceHeight = 1 + next(data, size) % 4;
@@ -55,9 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.addMissing = (flags & 2) != 0;
     const int32_t numbers = next(data, size) % 40;
     for (int32_t i = 0; i < numbers; ++i) {
-        editor.pieceTable[i] = next(data, size) % 16;
+        level.pieceTable[i] = next(data, size) % 16;
     }
-    editor.descriptionLines.tableLength = numbers + 1;
+    level.descriptionLines.tableLength = numbers + 1;
     const bool sheetExists = (flags & 4) == 0;
     if (sheetExists) {
         import->loadedSheet.width = d.pieceWidth * d.sourceColumns;
@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     import->sheetExists = sheetExists;
     std::string error;
-    if (!scaleSheet(d, import->loadedSheet, editor.sheet, error)) {
+    if (!scaleSheet(d, import->loadedSheet, level.sheet, error)) {
         return 0;
     }
-    editor.descriptionPath = descriptionFile.path;
-    editor.sheetPath = "sheet.png"; // not read: a sheet that exists is taken as a PNG file only by name here
+    level.descriptionPath = descriptionFile.path;
+    level.sheetPath = "sheet.png"; // not read: a sheet that exists is taken as a PNG file only by name here
     import->sheetExists = false;
     import->picturePath = "level.png";
     const std::string description = "1\n";
@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  description.size());
     // The picture: maprender's drawing of a map of the next bytes, with the rest of the input over it.
     for (int32_t i = 0; i < d.mapWidth * d.mapHeight; ++i) {
-        editor.mapCells[i] = next(data, size) % 8;
+        level.mapCells[i] = next(data, size) % 8;
     }
     Bitmap picture;
-    if (!renderMapPicture(editor, picture, error)) {
+    if (!renderMapPicture(level, picture, error)) {
         return 0;
     }
     for (size_t i = 0; i < picture.pixels.size() && size >= 2; ++i) {

@@ -6,23 +6,23 @@
 
 namespace {
 
-Editor editor;
+Level level;
 ScratchFile scratch("description.til");
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeScratch(scratch.path, data, size);
-    editor = Editor{};
+    level = Level{};
     std::string error;
-    if (loadTileDescription(editor, scratch.path, error)) {
+    if (loadTileDescription(level, scratch.path, error)) {
         // The mask is one less than a power of two, and so within the table.
-        const int32_t mask = editor.brushMask;
+        const int32_t mask = level.brushMask;
         if (mask < 0 || mask >= pieceTableSize || (mask & (mask + 1)) != 0) {
             std::abort();
         }
-        if (checkTileDescription(editor.description, scratch.path, error, &editor.descriptionLines)) {
-            warnAboutPiecesOutsideTheSheet(editor, 64, 32);
+        if (checkTileDescription(level.description, scratch.path, error, &level.descriptionLines)) {
+            warnAboutPiecesOutsideTheSheet(level, 64, 32);
         } else if (error.find(" line ") == std::string::npos &&
                    error.find("past its last line") == std::string::npos) {
             std::abort(); // a refused field always says where it was read

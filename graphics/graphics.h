@@ -1,5 +1,6 @@
-// The editor's portable drawing layer: bitmaps of 32-bit pixels, a canvas with the drawing operations the
-// map view needs, picture loading, nearest-neighbour scaling, and where a canvas stands in a larger window.
+// The portable drawing layer of the level, the editor and the map programs: bitmaps of 32-bit pixels, a
+// canvas with the drawing operations the map view needs, picture loading, nearest-neighbour scaling, and
+// where a canvas stands in a larger window.
 //
 // These functions (canvas.cpp, picture.cpp, scale.cpp) are shared by the core and every backend. The
 // window itself is each backend's own: platform/window.h.

@@ -2,6 +2,7 @@
 #include "level/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -201,11 +202,12 @@ std::string gapWarning(const std::string& path, const SlipNote& gap, const char*
 
 } // namespace
 
-bool loadTileDescription(Editor& editor, const std::string& path, std::string& error) {
+bool loadTileDescription(Level& level, const std::string& path, std::string& error) {
     TilReader reader;
     reader.file = std::fopen(path.c_str(), "r");
     if (reader.file == nullptr) {
-        error = "error: cannot open " + path + "!";
+        error =
+            "error: cannot open " + path + "!\n" + fileErrorReason(fileError(FileAction::open, path, errno));
         return false;
     }
     TileDescriptionLines lines{};
@@ -255,9 +257,11 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
     }
     lines.tableLength = entry;
     const bool readFailed = std::ferror(reader.file) != 0;
+    const int readError = errno;
     std::fclose(reader.file);
     if (readFailed) {
-        error = "error: cannot open " + path + "!";
+        error = "error: cannot open " + path + "!\n" +
+                fileErrorReason(fileError(FileAction::read, path, readError));
         return false;
     }
     if (tooLong) {
@@ -272,24 +276,24 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
             power *= 2;
         }
     }
-    editor.description = description;
-    std::copy(std::begin(table), std::end(table), std::begin(editor.pieceTable));
-    editor.brushMask = power - 1;
-    editor.descriptionLines = lines;
+    level.description = description;
+    std::copy(std::begin(table), std::end(table), std::begin(level.pieceTable));
+    level.brushMask = power - 1;
+    level.descriptionLines = lines;
 
     if (headerGap.count > 0) {
-        editor.warnings.push_back(
+        level.warnings.push_back(
             gapWarning(path, headerGap, "the header, which shifts every field after it"));
     }
     if (tableGap.settled > 0) {
-        editor.warnings.push_back(
+        level.warnings.push_back(
             gapWarning(path, tableGap, "the metatile table, which shifts every metatile after it"));
     }
     if (spaced.count > 0) {
         std::string text = "warning: " + placeInFile(path, spaced.firstLine) +
                            " holds numbers separated by spaces: only the first, " +
                            std::to_string(spaced.firstValue) + ", counts (separate numbers with commas)";
-        editor.warnings.push_back(text + othersText(spaced.count - 1, "line does", "lines do"));
+        level.warnings.push_back(text + othersText(spaced.count - 1, "line does", "lines do"));
     }
 
     // The numbers the file gives, without the trailing zero: a last metatile left short is easy to miss.
@@ -297,10 +301,10 @@ bool loadTileDescription(Editor& editor, const std::string& path, std::string& e
     const int32_t numbers = entry - 1;
     if (pieces > 1 && pieces <= pieceTableSize && numbers > 0 && numbers % pieces != 0) {
         const int32_t lastStart = numbers - static_cast<int32_t>(numbers % pieces);
-        editor.warnings.push_back("warning: " + placeInFile(path, lines.table[lastStart]) +
-                                  ": the metatile table holds " + std::to_string(numbers) +
-                                  " numbers, not a whole number of metatiles of " + std::to_string(pieces) +
-                                  " pieces (blank and comment lines count as one each)");
+        level.warnings.push_back("warning: " + placeInFile(path, lines.table[lastStart]) +
+                                 ": the metatile table holds " + std::to_string(numbers) +
+                                 " numbers, not a whole number of metatiles of " + std::to_string(pieces) +
+                                 " pieces (blank and comment lines count as one each)");
     }
     return true;
 }
@@ -358,8 +362,8 @@ bool checkTileDescription(const TileDescription& d, const std::string& path, std
     return true;
 }
 
-void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight) {
-    const TileDescription& d = editor.description;
+void warnAboutPiecesOutsideTheSheet(Level& level, int32_t sheetWidth, int32_t sheetHeight) {
+    const TileDescription& d = level.description;
     if (d.sourceColumns < 1 || d.pieceWidth < 1 || d.pieceHeight < 1) {
         return;
     }
@@ -369,8 +373,8 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
     int64_t firstX = 0;
     int64_t firstY = 0;
     int32_t others = 0;
-    for (int32_t entry = 0; entry < editor.descriptionLines.tableLength; ++entry) {
-        const int32_t piece = editor.pieceTable[entry];
+    for (int32_t entry = 0; entry < level.descriptionLines.tableLength; ++entry) {
+        const int32_t piece = level.pieceTable[entry];
         if (seen[piece]) {
             continue;
         }
@@ -396,8 +400,8 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
     const bool wholly = firstX >= sheetWidth || firstY >= sheetHeight || firstX + d.pieceWidth <= 0 ||
                         firstY + d.pieceHeight <= 0;
     std::string text =
-        "warning: " + placeInFile(editor.descriptionPath, editor.descriptionLines.table[firstEntry]) +
-        ": piece " + std::to_string(editor.pieceTable[firstEntry]) + " at " + std::to_string(firstX) + "," +
+        "warning: " + placeInFile(level.descriptionPath, level.descriptionLines.table[firstEntry]) +
+        ": piece " + std::to_string(level.pieceTable[firstEntry]) + " at " + std::to_string(firstX) + "," +
         std::to_string(firstY) + " (" + std::to_string(d.pieceWidth) + " x " + std::to_string(d.pieceHeight) +
         ") lies " + (wholly ? "" : "partly ") + "outside the " + std::to_string(sheetWidth) + " x " +
         std::to_string(sheetHeight) + " sheet and is drawn black there";
@@ -405,5 +409,5 @@ void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t 
         text +=
             "; " + std::to_string(others) + (others == 1 ? " other piece does" : " other pieces do") + " too";
     }
-    editor.warnings.push_back(text);
+    level.warnings.push_back(text);
 }

@@ -1,10 +1,11 @@
-// The editor's files: the tile description, the sheet and the map read at start-up, the sheet read again
-// and the map written back while the editor runs and at exit. The core does no file work of its own: the
-// session and the programs do it through these functions.
+// The level's files: the tile description, the sheet and the map read, the sheet read again when it
+// changes, the map written back safely or, failing that, to a recovery file. The editor's core does no
+// file work of its own: the session and the programs do it through these functions.
 #pragma once
 
-#include "core/editor.h"
+#include "file_error.h"
 #include "graphics/graphics.h"
+#include "level/level.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,58 +41,53 @@ bool checkTileDescription(const TileDescription& description, const std::string&
 // the table holds) error is the line to print. Slips that still read add lines to warnings: a table that
 // is not a whole number of metatiles, numbers separated by spaces (only the first counts), and blank,
 // comment or empty numbers that count as 0 where more numbers follow (each shifts everything after it).
-bool loadTileDescription(Editor& editor, const std::string& path, std::string& error);
+bool loadTileDescription(Level& level, const std::string& path, std::string& error);
 
 // Add a warning when a piece of the table lies wholly or partly outside a sheet of this size (in sheet
 // pixels, before scaling): it is drawn black there.
-void warnAboutPiecesOutsideTheSheet(Editor& editor, int32_t sheetWidth, int32_t sheetHeight);
+void warnAboutPiecesOutsideTheSheet(Level& level, int32_t sheetWidth, int32_t sheetHeight);
 
-// ---- Start-up and saving ----
+// ---- Reading and writing the level ----
 
 // The path with everything from its last '.' on replaced by extension (".dib", ".map").
 std::string replaceExtension(const std::string& path, const char* extension);
 
 // The paths a run starts from, as the command line gives them: a "-" sheet or map is derived from the
 // description's path (which then needs an extension).
-struct EditorPaths {
+struct LevelPaths {
     std::string sheet;
     std::string description;
     std::string map;
 };
 
-// Steps before the window: derived paths, sheet, description, map, scaling, client size. A map file of
-// another size than the map leaves a line in warnings; the bytes past the map are kept in mapTail. The
-// sheet as its file holds it, before the description's scaling, is left in loadedSheet.
-bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, std::string& error);
-bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error);
+// Read a level as mapedit starts: derived paths, sheet, description, map, the sheet scaled, and a refusal
+// of a description whose window would be too large. A map file of another size than the map leaves a
+// line in warnings; the bytes past the map are kept in mapTail. The sheet as its file holds it, before the
+// description's scaling, is left in loadedSheet.
+bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loadedSheet, std::string& error);
 
-// Read the map file (editor.mapPath) as start-up does: the first mapWidth x mapHeight bytes, missing
+// Read the map file (level.mapPath) as loadLevel does: the first mapWidth x mapHeight bytes, missing
 // cells 0, the bytes past the map kept in mapTail; a file of another size leaves a line in warnings, a
 // file that holds a picture is refused.
-bool readMapFile(Editor& editor, std::string& error);
+bool readMapFile(Level& level, std::string& error);
 
 // Refuse a map path that is the sheet's or the description's file (whatever the spelling): the map would
-// be written over it. Start-up does this before reading the map.
-bool checkMapIsNoOtherInput(const Editor& editor, std::string& error);
+// be written over it. loadLevel does this before reading the map.
+bool checkMapIsNoOtherInput(const Level& level, std::string& error);
 
-// Keep the window within maxWidth x maxHeight pixels (the usable desktop): when the view is larger, the
-// zoom becomes the largest that fits (the whole zooms below the description's, then 1/2, 1/3 ...; the
-// smallest that still draws every piece when none fits), the sheet is scaled again from loadedSheet and
-// the client size follows; warning then says so. False when the view fits as it is.
-bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
-                     std::string& warning);
+// Write this level's map to its file (mapPath): the cells, then the bytes the file held past them, whole
+// or not at all (the old map stays as it was). The error says why it could not be written.
+FileError writeLevelMap(const Level& level);
 
-// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
-// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+// The same, and when the map cannot be written the cells go to a recovery file instead; error then holds
+// the lines to print (the map path and why, and where the edits were saved instead).
+bool saveLevelMap(const Level& level, std::string& error);
 
-// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
-// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
-bool saveMapAtExit(const Editor& editor, std::string& error);
+// What the level's map file holds: the cells, then the bytes the file held past them.
+std::string mapFileBytes(const Level& level);
 
-// Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
-// failure nothing else is written (the edits are still in the editor) and modified stays set.
-bool saveMapNow(Editor& editor);
+// The line of a failed save: "error: cannot write PATH: REASON!".
+std::string saveFailureLine(const FileError& fault);
 
 // ---- Tile sheet ----
 
@@ -108,12 +104,12 @@ SheetStamp sheetFileStamp(const std::string& path);
 bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,
                 std::string& reason);
 
-// Ctrl+R: read the sheet file again and scale it; true when the editor now shows it. When it cannot be
-// loaded (half written, broken, gone) the old sheet stays, nothing else changes, and failure holds the
-// line to show ("error: cannot reload ..., the old sheet stays: ..."). Either way the file is not tried
+// Read the sheet file again and scale it (the editor's Ctrl+R); true when the level now holds it. When it
+// cannot be loaded (half written, broken, gone) the old sheet stays, nothing else changes, and failure holds
+// the line to show ("error: cannot reload ..., the old sheet stays: ..."). Either way the file is not tried
 // again by sheetFileChanged until it changes again.
-bool reloadSheet(Editor& editor, std::string& failure);
+bool reloadSheet(Level& level, std::string& failure);
 
-// The window's look at the sheet file (when it gains the focus, and each second while it is idle): true
-// when the file has changed since it was last read, so it is to be reloaded.
-bool sheetFileChanged(const Editor& editor);
+// A look at the sheet file (mapedit's when its window gains the focus, and each second while it is
+// idle): true when the file has changed since it was last read, so it is to be reloaded.
+bool sheetFileChanged(const Level& level);

@@ -111,14 +111,6 @@ inline int64_t metatilePieceIndex(const TileDescription& d, int32_t m, int32_t c
 // are placed in multiples of W and H, each divided first.
 LayoutPoint pieceOnScreen(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r);
 
-// The same, as two numbers.
-inline void pieceCorner(const TileDescription& d, int32_t s, int32_t t, int32_t c, int32_t r, int32_t& x,
-                        int32_t& y) {
-    const LayoutPoint corner = pieceOnScreen(d, s, t, c, r);
-    x = corner.x;
-    y = corner.y;
-}
-
 // The window's client size for the whole grid of metatiles, palette and separator included: the whole
 // product divided once, unlike the drawn grid, which divides W and H first.
 void windowClientSize(const TileDescription& d, int32_t& width, int32_t& height);

@@ -1,7 +1,8 @@
-// Writing the map back, followed by the bytes its file held past the map, on Ctrl+S and at exit: a
-// temporary file renamed over the map, in place where that cannot be done, and at exit a recovery file
-// when the map cannot be written at all.
+// Writing a level's map back, followed by the bytes its file held past the map: through the output
+// transaction (a temporary file renamed over the map, never the map written in place), and a recovery
+// file when the map cannot be written.
 #include "level/files.h"
+#include "output_files.h"
 
 #include <filesystem>
 #include <string>
@@ -20,9 +21,9 @@ struct MapBytes {
     size_t tailCount;
 };
 
-MapBytes mapBytesOf(const Editor& editor) {
-    return {editor.mapCells, static_cast<size_t>(mapCellCount(editor.description)), editor.mapTail.data(),
-            editor.mapTail.size()};
+MapBytes mapBytesOf(const Level& level) {
+    return {level.mapCells, static_cast<size_t>(mapCellCount(level.description)), level.mapTail.data(),
+            level.mapTail.size()};
 }
 
 // Write all bytes to an already open file and close it; false when any step fails.
@@ -33,11 +34,6 @@ bool writeAndClose(std::FILE* file, const MapBytes& bytes) {
     const bool flushed = std::fflush(file) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && flushed && closed;
-}
-
-bool writeInPlace(const std::string& path, const MapBytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    return file != nullptr && writeAndClose(file, bytes);
 }
 
 // Create a file that did not exist yet, trying a few numbered names: path, path-1, path-2, ...
@@ -51,48 +47,12 @@ std::FILE* createFresh(const std::string& path, std::string& created) {
     return nullptr;
 }
 
-// A regular file is replaced whole: the bytes go to a temporary file beside it, which then takes its
-// name, so a failed write never leaves half a map behind.
-bool replaceByRename(const fs::path& target, const MapBytes& bytes) {
-    std::string temporary;
-    std::FILE* file = createFresh(target.string() + ".saving", temporary);
-    if (file == nullptr) {
-        return false;
+std::string joined(const MapBytes& bytes) {
+    std::string text(reinterpret_cast<const char*>(bytes.cells), bytes.cellCount);
+    if (bytes.tailCount > 0) {
+        text.append(reinterpret_cast<const char*>(bytes.tail), bytes.tailCount);
     }
-    std::error_code code;
-    const fs::perms permissions = fs::status(target, code).permissions();
-    bool ok = writeAndClose(file, bytes);
-    if (ok && permissions != fs::perms::unknown) {
-        fs::permissions(temporary, permissions, code); // keep the map's permissions, where we may
-    }
-    if (ok) {
-        fs::rename(temporary, target, code);
-        ok = !code;
-    }
-    if (!ok) {
-        fs::remove(temporary, code);
-    }
-    return ok;
-}
-
-bool writeMap(const std::string& path, const MapBytes& bytes) {
-    std::error_code code;
-    if (fs::is_regular_file(fs::status(path, code))) {
-        // A map we may not write to stays as it is: renaming over it would get round its read-only mark.
-        std::FILE* probe = std::fopen(path.c_str(), "r+b");
-        if (probe == nullptr) {
-            return false;
-        }
-        std::fclose(probe);
-        // Through a link, the file it points to is replaced, not the link.
-        const fs::path target =
-            fs::is_symlink(fs::symlink_status(path, code)) ? fs::canonical(path, code) : fs::path(path);
-        if (!code && replaceByRename(target, bytes)) {
-            return true;
-        }
-    }
-    // Devices, pipes, a map that vanished, a folder we may not write in: write the file itself.
-    return writeInPlace(path, bytes);
+    return text;
 }
 
 bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::string& recovered) {
@@ -121,33 +81,28 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
 
 } // namespace
 
-bool saveMapAtExit(const Editor& editor, std::string& error) {
-    if (!editor.state.modified) {
+bool saveLevelMap(const Level& level, std::string& error) {
+    const MapBytes bytes = mapBytesOf(level);
+    const FileError fault = writeOutputs({OutputFile{level.mapPath, joined(bytes)}});
+    if (!fault.failed()) {
         return true;
     }
-    const MapBytes bytes = mapBytesOf(editor);
-    if (writeMap(editor.mapPath, bytes)) {
-        return true;
-    }
-    error = "error: cannot open " + editor.mapPath + "!";
+    error = saveFailureLine(fault);
     std::string recovered;
-    if (writeRecovery(editor.mapPath, bytes, recovered)) {
+    if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
     return false;
 }
 
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return writeMap(path, MapBytes{bytes.data(), bytes.size(), nullptr, 0});
+FileError writeLevelMap(const Level& level) {
+    return writeOutputs({OutputFile{level.mapPath, mapFileBytes(level)}});
 }
 
-bool saveMapNow(Editor& editor) {
-    if (!editor.state.modified) {
-        return true;
-    }
-    if (!writeMap(editor.mapPath, mapBytesOf(editor))) {
-        return false;
-    }
-    markHistorySaved(editor);
-    return true;
+std::string mapFileBytes(const Level& level) {
+    return joined(mapBytesOf(level));
+}
+
+std::string saveFailureLine(const FileError& fault) {
+    return "error: cannot write " + fault.path + ": " + fileErrorReason(fault) + "!";
 }

@@ -37,27 +37,27 @@ SheetStamp sheetFileStamp(const std::string& path) {
     return stamp;
 }
 
-bool reloadSheet(Editor& editor, std::string& failure) {
+bool reloadSheet(Level& level, std::string& failure) {
     // Stamped before reading, so a change made while it is read shows as a change at the next look.
-    const SheetStamp stamp = sheetFileStamp(editor.sheetPath);
+    const SheetStamp stamp = sheetFileStamp(level.sheetPath);
     Bitmap loaded;
     Bitmap scaled;
     std::string reason;
-    const bool loadedWell = loadPicture(editor.sheetPath, loaded, reason);
-    editor.sheetStamp = stamp; // a file that failed is not tried again until it changes again
-    if (!loadedWell || !scaleSheet(editor.description, loaded, scaled, reason)) {
+    const bool loadedWell = loadPicture(level.sheetPath, loaded, reason);
+    level.sheetStamp = stamp; // a file that failed is not tried again until it changes again
+    if (!loadedWell || !scaleSheet(level.description, loaded, scaled, reason)) {
         // The picture reader's reasons start with the path, which the line names already.
-        const std::string prefix = editor.sheetPath + ": ";
+        const std::string prefix = level.sheetPath + ": ";
         if (reason.rfind(prefix, 0) == 0) {
             reason.erase(0, prefix.size());
         }
-        failure = "error: cannot reload " + editor.sheetPath + ", the old sheet stays: " + reason;
+        failure = "error: cannot reload " + level.sheetPath + ", the old sheet stays: " + reason;
         return false;
     }
-    editor.sheet = std::move(scaled);
+    level.sheet = std::move(scaled);
     return true;
 }
 
-bool sheetFileChanged(const Editor& editor) {
-    return sheetFileStamp(editor.sheetPath) != editor.sheetStamp;
+bool sheetFileChanged(const Level& level) {
+    return sheetFileStamp(level.sheetPath) != level.sheetStamp;
 }

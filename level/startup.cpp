@@ -1,6 +1,7 @@
-// Start-up of the editor: arguments, derived paths, loading of the sheet, description and map, the window
-// size.
+// Reading a level: derived paths, the sheet, the description and the map, the sheet scaled, and the
+// checks that keep the map from being written over another input.
 #include "level/files.h"
+#include "output_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,17 +73,12 @@ const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
 
 // Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
 // bytes are a picture: saving would write over it.
-bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{editor.sheetPath, "tile sheet"}, {editor.descriptionPath, "tile description"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (std::filesystem::equivalent(editor.mapPath, input.path, code)) {
-            error = "error: " + editor.mapPath + " is the " + input.what + ", not a map!";
-            return false;
-        }
+bool checkMapIsNoOtherInput(const Level& level, std::string& error) {
+    const char* const inputNames[] = {"tile sheet", "tile description"};
+    const OutputClash clash = findOutputClash({level.mapPath}, {level.sheetPath, level.descriptionPath});
+    if (clash.output >= 0) {
+        error = "error: " + level.mapPath + " is the " + inputNames[clash.input] + ", not a map!";
+        return false;
     }
     return true;
 }
@@ -90,35 +86,35 @@ bool checkMapIsNoOtherInput(const Editor& editor, std::string& error) {
 // Read the map from the start of the file. A short file leaves the rest 0; the bytes of a long one past
 // the map are kept in mapTail, to be written back after it. Either one leaves a warning. Only an ordinary
 // file has a size: a device or a pipe is read up to the map's size, as it always was.
-bool readMapFile(Editor& editor, std::string& error) {
+bool readMapFile(Level& level, std::string& error) {
     std::error_code code;
-    const bool regular = std::filesystem::is_regular_file(editor.mapPath, code);
-    const std::uintmax_t fileSize = regular ? std::filesystem::file_size(editor.mapPath, code) : 0;
-    std::FILE* file = std::fopen(editor.mapPath.c_str(), "rb");
+    const bool regular = std::filesystem::is_regular_file(level.mapPath, code);
+    const std::uintmax_t fileSize = regular ? std::filesystem::file_size(level.mapPath, code) : 0;
+    std::FILE* file = std::fopen(level.mapPath.c_str(), "rb");
     if (file == nullptr) {
-        error = mapFailure(editor.mapPath, errno);
+        error = mapFailure(level.mapPath, errno);
         return false;
     }
-    const auto cells = static_cast<size_t>(mapCellCount(editor.description));
+    const auto cells = static_cast<size_t>(mapCellCount(level.description));
     if (regular && !code && fileSize > cells + static_cast<std::uintmax_t>(mapTailLimit)) {
         std::fclose(file);
-        error = "error: " + editor.mapPath + " holds " + std::to_string(fileSize) + " bytes, the map " +
+        error = "error: " + level.mapPath + " holds " + std::to_string(fileSize) + " bytes, the map " +
                 std::to_string(cells) + ": at most " + std::to_string(mapTailLimit) +
                 " bytes past the map can be kept!";
         return false;
     }
     errno = 0;
-    std::fread(editor.mapCells, 1, cells, file);
+    std::fread(level.mapCells, 1, cells, file);
     if (regular && !code && fileSize > cells) {
-        editor.mapTail.resize(static_cast<size_t>(fileSize - cells));
+        level.mapTail.resize(static_cast<size_t>(fileSize - cells));
         // The file may have shrunk since its size was taken: keep what is really there.
-        editor.mapTail.resize(std::fread(editor.mapTail.data(), 1, editor.mapTail.size(), file));
+        level.mapTail.resize(std::fread(level.mapTail.data(), 1, level.mapTail.size(), file));
     }
     const bool readFailed = std::ferror(file) != 0; // a folder opens but cannot be read
     const int readError = errno;
     std::fclose(file);
     if (readFailed) {
-        error = mapFailure(editor.mapPath, readError != 0 ? readError : EIO);
+        error = mapFailure(level.mapPath, readError != 0 ? readError : EIO);
         return false;
     }
     // The map's first bytes as the file holds them: the cells, then the tail of a map shorter than them.
@@ -127,21 +123,21 @@ bool readMapFile(Editor& editor, std::string& error) {
     const size_t readCells =
         regular && !code ? static_cast<size_t>(std::min<std::uintmax_t>(fileSize, cells)) : cells;
     for (; headLength < sizeof head && headLength < readCells; ++headLength) {
-        head[headLength] = editor.mapCells[headLength];
+        head[headLength] = level.mapCells[headLength];
     }
-    for (size_t i = 0; headLength < sizeof head && i < editor.mapTail.size(); ++i) {
-        head[headLength++] = editor.mapTail[i];
+    for (size_t i = 0; headLength < sizeof head && i < level.mapTail.size(); ++i) {
+        head[headLength++] = level.mapTail[i];
     }
     if (const char* kind =
             pictureKind(head, headLength, regular && !code ? static_cast<int64_t>(fileSize) : -1)) {
-        error = "error: " + editor.mapPath + " holds " + kind + ", not a map!";
+        error = "error: " + level.mapPath + " holds " + kind + ", not a map!";
         return false;
     }
     if (regular && !code && fileSize != cells) {
-        editor.warnings.push_back("warning: " + editor.mapPath + " holds " + std::to_string(fileSize) +
-                                  " bytes, the map " + std::to_string(cells) +
-                                  (fileSize > cells ? ": the bytes past the map are kept"
-                                                    : ": the missing cells start as metatile 0"));
+        level.warnings.push_back("warning: " + level.mapPath + " holds " + std::to_string(fileSize) +
+                                 " bytes, the map " + std::to_string(cells) +
+                                 (fileSize > cells ? ": the bytes past the map are kept"
+                                                   : ": the missing cells start as metatile 0"));
     }
     return true;
 }
@@ -158,110 +154,49 @@ bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, 
     return true;
 }
 
-bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loaded, std::string& error) {
-    editor.descriptionPath = paths.description;
+bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::string& error) {
+    level.descriptionPath = paths.description;
     // Both derived names come from the description path, never from each other.
     const std::string& sheetArgument = paths.sheet;
-    editor.sheetPath =
-        sheetArgument == "-" ? replaceExtension(editor.descriptionPath, ".dib") : sheetArgument;
-    editor.mapPath = paths.map == "-" ? replaceExtension(editor.descriptionPath, ".map") : paths.map;
+    level.sheetPath = sheetArgument == "-" ? replaceExtension(level.descriptionPath, ".dib") : sheetArgument;
+    level.mapPath = paths.map == "-" ? replaceExtension(level.descriptionPath, ".map") : paths.map;
 
     // A derived sheet may also be a BMP or PNG of the description's name, tried in that order.
-    if (sheetArgument == "-" && !deriveSheetPath(editor.descriptionPath, editor.sheetPath, error)) {
+    if (sheetArgument == "-" && !deriveSheetPath(level.descriptionPath, level.sheetPath, error)) {
         return false;
     }
     loaded = Bitmap{};
     std::string reason;
-    editor.sheetStamp = sheetFileStamp(editor.sheetPath);
-    if (!loadPicture(editor.sheetPath, loaded, reason)) {
+    level.sheetStamp = sheetFileStamp(level.sheetPath);
+    if (!loadPicture(level.sheetPath, loaded, reason)) {
         // The line says all there is about a file that does not exist; for any other the reason follows.
         std::error_code code;
-        const bool missing = !std::filesystem::exists(editor.sheetPath, code) && !code;
-        error = "error: cannot open " + editor.sheetPath + "!" + (missing ? "" : "\n" + reason);
+        const bool missing = !std::filesystem::exists(level.sheetPath, code) && !code;
+        error = "error: cannot open " + level.sheetPath + "!\n" +
+                (missing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT)) : reason);
         return false;
     }
-    if (!loadTileDescription(editor, editor.descriptionPath, error) ||
-        !checkTileDescription(editor.description, editor.descriptionPath, error, &editor.descriptionLines) ||
-        !checkMapIsNoOtherInput(editor, error) || !readMapFile(editor, error)) {
+    if (!loadTileDescription(level, level.descriptionPath, error) ||
+        !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
+        !checkMapIsNoOtherInput(level, error) || !readMapFile(level, error)) {
         return false;
     }
-    warnAboutPiecesOutsideTheSheet(editor, loaded.width, loaded.height);
-    const TileDescription& d = editor.description;
+    warnAboutPiecesOutsideTheSheet(level, loaded.width, loaded.height);
+    const TileDescription& d = level.description;
 
-    if (!scaleSheet(d, loaded, editor.sheet, reason)) {
-        error = "error: " + editor.descriptionPath + ": " + reason + "!";
+    if (!scaleSheet(d, loaded, level.sheet, reason)) {
+        error = "error: " + level.descriptionPath + ": " + reason + "!";
         return false;
     }
 
-    windowClientSize(d, editor.clientWidth, editor.clientHeight);
-    if (editor.clientWidth < 1 || editor.clientHeight < 1 ||
-        !fitsAllocation(editor.clientWidth, editor.clientHeight)) {
-        error = "error: " + editor.descriptionPath + ": the window would be " +
-                sizeText(editor.clientWidth, editor.clientHeight) + ", at least 1 and " + limitText() + "!";
+    // The level is read as mapedit would show it: a window it could not open refuses it everywhere.
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    windowClientSize(d, clientWidth, clientHeight);
+    if (clientWidth < 1 || clientHeight < 1 || !fitsAllocation(clientWidth, clientHeight)) {
+        error = "error: " + level.descriptionPath + ": the window would be " +
+                sizeText(clientWidth, clientHeight) + ", at least 1 and " + limitText() + "!";
         return false;
     }
-    resetHistory(editor);
-    return true;
-}
-
-bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error) {
-    Bitmap loaded;
-    return startEditor(editor, paths, loaded, error);
-}
-
-bool fitViewToScreen(Editor& editor, const Bitmap& loaded, int32_t maxWidth, int32_t maxHeight,
-                     std::string& warning) {
-    const TileDescription original = editor.description;
-    if ((editor.clientWidth <= maxWidth && editor.clientHeight <= maxHeight) || original.zoomNumerator < 1 ||
-        original.zoomDenominator < 1) {
-        return false;
-    }
-    // The zooms below the description's, largest first: whole ones, then 1 / k. A zoom whose pieces or
-    // window would have no pixels ends the search; the last one that drew is kept when none fits.
-    TileDescription fitted = original;
-    bool found = false;
-    const auto tryZoom = [&](int32_t numerator, int32_t denominator) {
-        TileDescription d = original;
-        d.zoomNumerator = numerator;
-        d.zoomDenominator = denominator;
-        int32_t width = 0;
-        int32_t height = 0;
-        windowClientSize(d, width, height);
-        if (width < 1 || height < 1 || scaleX(d, d.pieceWidth) < 1 || scaleY(d, d.pieceHeight) < 1) {
-            return false; // nothing smaller draws either
-        }
-        fitted = d;
-        found = width <= maxWidth && height <= maxHeight;
-        return !found;
-    };
-    bool goOn = true;
-    for (int32_t whole = (original.zoomNumerator - 1) / original.zoomDenominator; goOn && whole >= 1;
-         --whole) {
-        goOn = tryZoom(whole, 1);
-    }
-    for (int32_t k = 2; goOn && k <= 65536; ++k) {
-        // Only zooms below the description's: 1 / k < numerator / denominator.
-        goOn = int64_t{original.zoomNumerator} * k <= original.zoomDenominator || tryZoom(1, k);
-    }
-    if (fitted.zoomNumerator == original.zoomNumerator &&
-        fitted.zoomDenominator == original.zoomDenominator) {
-        return false;
-    }
-    Bitmap sheet;
-    std::string reason;
-    if (!scaleSheet(fitted, loaded, sheet, reason)) {
-        return false; // a smaller zoom scales to less: cannot happen
-    }
-    const int32_t wideWidth = editor.clientWidth;
-    const int32_t wideHeight = editor.clientHeight;
-    editor.description = fitted;
-    editor.sheet = std::move(sheet);
-    windowClientSize(fitted, editor.clientWidth, editor.clientHeight);
-    warning = "warning: " + editor.descriptionPath + ": the window would be " +
-              sizeText(wideWidth, wideHeight) + ", more than the " + std::to_string(maxWidth) + " x " +
-              std::to_string(maxHeight) + " the desktop has room for: it opens at zoom " +
-              std::to_string(fitted.zoomNumerator) + "/" + std::to_string(fitted.zoomDenominator) +
-              " instead of " + std::to_string(original.zoomNumerator) + "/" +
-              std::to_string(original.zoomDenominator) + (found ? "" : ", the smallest it can draw");
     return true;
 }

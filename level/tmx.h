@@ -1,6 +1,9 @@
-// Reading the one tile layer of a Tiled map (.tmx) as map cells: a small XML scan, CSV and base64 data,
-// zlib and gzip compression; the reasons a map cannot be taken.
+// Tiled maps (.tmx): reading the one tile layer of one as map cells (a small XML scan, CSV and base64
+// data, zlib and gzip compression; the reasons a map cannot be taken), and writing a level as one.
 #pragma once
+
+#include "graphics/graphics.h"
+#include "level/level.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,3 +27,11 @@ constexpr size_t tmxFileLimit = size_t{64} << 20;
 // or none, flipped or rotated tiles, ids above 255, broken XML or data, encodings we do not read).
 bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
                   TmxLayer& layer, std::string& error);
+
+// The level as a Tiled map: metatile m is tile m of one tileset whose picture (pictureName, beside the
+// map) holds every metatile the table defines or a cell uses, 16 to a row, each drawn from loadedSheet at
+// scale 1; name names the tileset and the layer, comment opens the file. Refused with the reason when the
+// layout is no plain grid (Tiled could not show it) or the picture cannot be drawn.
+bool writeTmxMap(const Level& level, const Bitmap& loadedSheet, const std::string& name,
+                 const std::string& comment, const std::string& pictureName, std::string& text,
+                 Bitmap& picture, std::string& error);

@@ -2,10 +2,13 @@
 // maprender draws them (hashed, confirmed pixel by pixel), adding what is missing, taking a Tiled layer.
 #include "mapimport.h"
 
+#include "file_error.h"
 #include "firmware_colours.h"
+#include "level/map_picture.h"
 #include "picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -125,9 +128,9 @@ KeyBlock drawingBlock(const MetatileDrawings& drawings, const CellGeometry& g, i
             static_cast<size_t>(g.cellWidth)};
 }
 
-void drawMetatiles(const Editor& editor, int32_t count, const CellGeometry& g, PenMatcher& pens,
+void drawMetatiles(const Level& level, int32_t count, const CellGeometry& g, PenMatcher& pens,
                    MetatileDrawings& drawings) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = level.description;
     drawings.count = count;
     const size_t cellPixels = static_cast<size_t>(g.cellWidth) * g.cellHeight;
     drawings.keys.resize(cellPixels * count);
@@ -140,7 +143,7 @@ void drawMetatiles(const Editor& editor, int32_t count, const CellGeometry& g, P
     std::vector<uint32_t> storage;
     for (int32_t m = 0; m < count; ++m) {
         cell.pixels.assign(cellPixels, 0u);
-        drawMetatileAt(editor, cell, origin.x, origin.y, firstMapColumn, 0, m, Blit::copy);
+        drawMetatileAt(level, cell, origin.x, origin.y, firstMapColumn, 0, m, Blit::copy);
         const uint32_t* keys = pens.keysOf(cell, storage);
         std::copy(keys, keys + cellPixels,
                   drawings.keys.begin() + static_cast<std::ptrdiff_t>(cellPixels * m));
@@ -181,19 +184,19 @@ std::string sizeText(int64_t width, int64_t height) {
 }
 
 // The number of metatiles the table defines (a short last one counts), at most 256.
-int32_t definedMetatiles(const Editor& editor) {
-    const int64_t pieces = int64_t{editor.description.metatileColumns} * editor.description.metatileRows;
+int32_t definedMetatiles(const Level& level) {
+    const int64_t pieces = int64_t{level.description.metatileColumns} * level.description.metatileRows;
     if (pieces < 1) {
         return 0;
     }
-    return static_cast<int32_t>(std::min<int64_t>(256, (tableNumbers(editor) + pieces - 1) / pieces));
+    return static_cast<int32_t>(std::min<int64_t>(256, (tableNumbers(level) + pieces - 1) / pieces));
 }
 
 // Match every cell of the picture's keys against the drawings: the core of matchPicture, run again on the
 // grown sheet after -a.
-void matchCells(const Editor& editor, const CellGeometry& g, const MetatileDrawings& drawings,
+void matchCells(const Level& level, const CellGeometry& g, const MetatileDrawings& drawings,
                 const uint32_t* keys, size_t stride, PictureMatch& match) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = level.description;
     const int32_t cells = d.mapWidth * d.mapHeight;
     match.cells.assign(cells, 0);
     match.unmatched.assign(cells, 0);
@@ -245,9 +248,9 @@ void matchCells(const Editor& editor, const CellGeometry& g, const MetatileDrawi
 }
 
 // The nearest metatile of the first unmatched cells, by differing sheet pixels (pens with -p).
-void listUnmatched(const Editor& editor, const CellGeometry& g, const MetatileDrawings& drawings,
+void listUnmatched(const Level& level, const CellGeometry& g, const MetatileDrawings& drawings,
                    const uint32_t* keys, size_t stride, PictureMatch& match) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = level.description;
     const std::vector<size_t> pictureOffsets = sheetPixelOffsets(d, g, stride);
     const std::vector<size_t> drawingOffsets = sheetPixelOffsets(d, g, static_cast<size_t>(g.cellWidth));
     const size_t cellPixels = static_cast<size_t>(g.cellWidth) * g.cellHeight;
@@ -285,7 +288,7 @@ void listUnmatched(const Editor& editor, const CellGeometry& g, const MetatileDr
 // Whether the picture has the map's size; otherwise the reason, with the -s that would fit.
 bool checkPictureSize(const MapImport& import, const Bitmap& picture, const MapImportSettings& settings,
                       std::string& error) {
-    const TileDescription& d = import.editor.description;
+    const TileDescription& d = import.level.description;
     // The picture maprender draws of the map: the box of all its cells' pieces.
     const PictureBox box = mapPictureBox(d);
     const int64_t width = box.width;
@@ -302,7 +305,7 @@ bool checkPictureSize(const MapImport& import, const Bitmap& picture, const MapI
         fit = std::string("; -s ") + std::to_string(picture.width / across) + " fits it";
     }
     error = "error: " + import.picturePath + " is " + sizeText(picture.width, picture.height) +
-            " pixels, but the map of " + import.editor.descriptionPath + " is drawn " +
+            " pixels, but the map of " + import.level.descriptionPath + " is drawn " +
             sizeText(width, height) +
             (settings.scale > 0 ? std::string(" at -s ") + std::to_string(settings.scale)
                                 : std::string(" at its scale and zoom")) +
@@ -311,9 +314,9 @@ bool checkPictureSize(const MapImport& import, const Bitmap& picture, const MapI
 }
 
 bool checkLayout(const MapImport& import, std::string& error) {
-    const TileDescription& d = import.editor.description;
+    const TileDescription& d = import.level.description;
     if (!plainLayout(d)) {
-        error = "error: " + import.editor.descriptionPath +
+        error = "error: " + import.level.descriptionPath +
                 ": only the plain layout can be imported (screen steps " +
                 "1, 0, 0, 1: each cell's metatile covers its own rectangle), this one has " +
                 std::to_string(d.screenColumnStepX) + ", " + std::to_string(d.screenColumnStepY) + ", " +
@@ -323,17 +326,17 @@ bool checkLayout(const MapImport& import, std::string& error) {
     return true;
 }
 
-// The whole matching run on an editor's metatiles: drawings, cells, and the listing of unmatched ones.
-void matchWith(const Editor& editor, int32_t metatileCount, const Bitmap& picture,
+// The whole matching run on a level's metatiles: drawings, cells, and the listing of unmatched ones.
+void matchWith(const Level& level, int32_t metatileCount, const Bitmap& picture,
                const MapImportSettings& settings, PictureMatch& match) {
-    const CellGeometry g = cellGeometry(editor.description);
+    const CellGeometry g = cellGeometry(level.description);
     PenMatcher pens{settings};
     MetatileDrawings drawings;
-    drawMetatiles(editor, metatileCount, g, pens, drawings);
+    drawMetatiles(level, metatileCount, g, pens, drawings);
     std::vector<uint32_t> storage;
     const uint32_t* keys = pens.keysOf(picture, storage);
-    matchCells(editor, g, drawings, keys, static_cast<size_t>(picture.width), match);
-    listUnmatched(editor, g, drawings, keys, static_cast<size_t>(picture.width), match);
+    matchCells(level, g, drawings, keys, static_cast<size_t>(picture.width), match);
+    listUnmatched(level, g, drawings, keys, static_cast<size_t>(picture.width), match);
 }
 
 bool isPngPath(const std::string& path) {
@@ -371,8 +374,8 @@ uint64_t hashKeys(const std::vector<uint32_t>& keys) {
 
 } // namespace
 
-int32_t tableNumbers(const Editor& editor) {
-    return std::max(editor.descriptionLines.tableLength - 1, 0);
+int32_t tableNumbers(const Level& level) {
+    return std::max(level.descriptionLines.tableLength - 1, 0);
 }
 
 bool isTmxPath(const std::string& path) {
@@ -384,43 +387,45 @@ bool isTmxPath(const std::string& path) {
 
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,
                  const std::string& mapArgument, const MapImportSettings& settings, std::string& error) {
-    Editor& editor = import.editor;
-    editor.descriptionPath = descriptionPath;
-    editor.mapPath = mapArgument == "-" ? replaceExtension(descriptionPath, ".map") : mapArgument;
-    editor.sheetPath = sheetArgument;
-    if (sheetArgument == "-" && !deriveSheetPath(descriptionPath, editor.sheetPath, error)) {
+    Level& level = import.level;
+    level.descriptionPath = descriptionPath;
+    level.mapPath = mapArgument == "-" ? replaceExtension(descriptionPath, ".map") : mapArgument;
+    level.sheetPath = sheetArgument;
+    if (sheetArgument == "-" && !deriveSheetPath(descriptionPath, level.sheetPath, error)) {
         if (!settings.addMissing) {
             return false;
         }
         // A sheet that does not exist yet: -a creates it as PNG.
-        editor.sheetPath = replaceExtension(descriptionPath, ".png");
+        level.sheetPath = replaceExtension(descriptionPath, ".png");
     }
     std::error_code code;
-    const bool sheetMissing = !std::filesystem::exists(editor.sheetPath, code) && !code;
-    const bool sheetEmpty = !sheetMissing && std::filesystem::is_regular_file(editor.sheetPath, code) &&
-                            std::filesystem::file_size(editor.sheetPath, code) == 0 && !code;
+    const bool sheetMissing = !std::filesystem::exists(level.sheetPath, code) && !code;
+    const bool sheetEmpty = !sheetMissing && std::filesystem::is_regular_file(level.sheetPath, code) &&
+                            std::filesystem::file_size(level.sheetPath, code) == 0 && !code;
     import.sheetExists = !(sheetMissing || sheetEmpty);
     std::string reason;
     if (import.sheetExists || !settings.addMissing) {
-        if (!loadPicture(editor.sheetPath, import.loadedSheet, reason)) {
-            error = "error: cannot open " + editor.sheetPath + "!" + (sheetMissing ? "" : "\n" + reason);
+        if (!loadPicture(level.sheetPath, import.loadedSheet, reason)) {
+            error = "error: cannot open " + level.sheetPath + "!\n" +
+                    (sheetMissing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT))
+                                  : reason);
             return false;
         }
     }
-    if (!loadTileDescription(editor, descriptionPath, error) ||
-        !checkTileDescription(editor.description, descriptionPath, error, &editor.descriptionLines)) {
+    if (!loadTileDescription(level, descriptionPath, error) ||
+        !checkTileDescription(level.description, descriptionPath, error, &level.descriptionLines)) {
         return false;
     }
     // A map file that does not exist yet is created; its cells start as metatile 0.
-    const bool mapMissing = !std::filesystem::exists(editor.mapPath, code) && !code;
-    if (!mapMissing && !readMapFile(editor, error)) {
+    const bool mapMissing = !std::filesystem::exists(level.mapPath, code) && !code;
+    if (!mapMissing && !readMapFile(level, error)) {
         return false;
     }
     if (import.sheetExists) {
-        warnAboutPiecesOutsideTheSheet(editor, import.loadedSheet.width, import.loadedSheet.height);
+        warnAboutPiecesOutsideTheSheet(level, import.loadedSheet.width, import.loadedSheet.height);
     }
-    TileDescription& d = editor.description;
-    if (!scaleSheet(d, import.loadedSheet, editor.sheet, reason)) {
+    TileDescription& d = level.description;
+    if (!scaleSheet(d, import.loadedSheet, level.sheet, reason)) {
         error = "error: " + descriptionPath + ": " + reason + "!";
         return false;
     }
@@ -429,7 +434,7 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
         // maprender.
         d.pixelScaleX = d.pixelScaleY = settings.scale;
         d.zoomNumerator = d.zoomDenominator = 1;
-        if (!scaleSheet(d, import.loadedSheet, editor.sheet, reason)) {
+        if (!scaleSheet(d, import.loadedSheet, level.sheet, reason)) {
             error = "error: " + descriptionPath + ": at -s " + std::to_string(settings.scale) + " " + reason +
                     "!";
             return false;
@@ -446,13 +451,13 @@ bool matchPicture(const MapImport& import, const Bitmap& picture, const MapImpor
     if (!checkPictureSize(import, picture, settings, error)) {
         return false;
     }
-    matchWith(import.editor, definedMetatiles(import.editor), picture, settings, match);
+    matchWith(import.level, definedMetatiles(import.level), picture, settings, match);
     return true;
 }
 
 Bitmap overlayPicture(const MapImport& import, const Bitmap& picture, const PictureMatch& match) {
     Bitmap overlay = picture;
-    const TileDescription& d = import.editor.description;
+    const TileDescription& d = import.level.description;
     const CellGeometry g = cellGeometry(d);
     // Two frames, magenta outside and white inside, show on any colour.
     const auto frame = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
@@ -521,10 +526,10 @@ std::vector<uint8_t> appendMetatileLines(const std::vector<uint8_t>& file, int32
 
 bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const MapImportSettings& settings,
                          PictureMatch& match, AddedMetatiles& added, std::string& error) {
-    const Editor& editor = import.editor;
-    const TileDescription& d = editor.description;
+    const Level& level = import.level;
+    const TileDescription& d = level.description;
     const CellGeometry g = cellGeometry(d);
-    const std::string& sheetPath = editor.sheetPath;
+    const std::string& sheetPath = level.sheetPath;
     added = AddedMetatiles{};
     if (match.unmatchedCount == 0) {
         return true;
@@ -534,7 +539,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     const int64_t wideY = int64_t{d.pixelScaleY} * d.zoomNumerator;
     if (wideX % d.zoomDenominator != 0 || wideY % d.zoomDenominator != 0 || wideX < d.zoomDenominator ||
         wideY < d.zoomDenominator) {
-        error = "error: " + editor.descriptionPath + ": -a needs a whole scale, and the pixel scale " +
+        error = "error: " + level.descriptionPath + ": -a needs a whole scale, and the pixel scale " +
                 std::to_string(d.pixelScaleX) + " x " + std::to_string(d.pixelScaleY) + " at zoom " +
                 std::to_string(d.zoomNumerator) + "/" + std::to_string(d.zoomDenominator) +
                 " makes sheet pixels of parts of picture pixels: give the scale with -s N!";
@@ -598,7 +603,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         }
     }
     const int32_t piecesPerMetatile = d.metatileColumns * d.metatileRows;
-    const int32_t numbers = tableNumbers(editor);
+    const int32_t numbers = tableNumbers(level);
     const int32_t firstNew = (numbers + piecesPerMetatile - 1) / piecesPerMetatile;
     const int32_t newCount = static_cast<int32_t>(distinct.size());
     if (firstNew + newCount > 256 || int64_t{firstNew + newCount} * piecesPerMetatile > pieceTableSize - 1) {
@@ -612,7 +617,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     // The pieces the sheet has, up to the highest the table uses, so equal new ones are shared.
     int32_t highestUsed = -1;
     for (int32_t i = 0; i < numbers; ++i) {
-        highestUsed = std::max<int32_t>(highestUsed, editor.pieceTable[i]);
+        highestUsed = std::max<int32_t>(highestUsed, level.pieceTable[i]);
     }
     const Bitmap& sheet = import.loadedSheet;
     std::unordered_map<uint64_t, std::vector<int32_t>> piecesByHash;
@@ -712,7 +717,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         const int64_t x = corner.x;
         const int64_t y = corner.y;
         if (x < 0 || y < 0 || (import.sheetExists && x + d.pieceWidth > sheet.width)) {
-            error = "error: " + editor.descriptionPath + ": the sheet's grid has no room for piece " +
+            error = "error: " + level.descriptionPath + ": the sheet's grid has no room for piece " +
                     std::to_string(p) + ": it would lie at " + std::to_string(x) + "," + std::to_string(y) +
                     ", outside the " + sizeText(sheet.width, sheet.height) + " sheet " + sheetPath +
                     " (a sheet grows only downwards, by whole rows of pieces)!";
@@ -750,14 +755,14 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     }
     // The grown sheet and table must give every cell back: pieces laid over others, a grid whose steps
     // are smaller than its pieces, show here rather than in a broken project.
-    auto check = std::make_unique<Editor>();
+    auto check = std::make_unique<Level>();
     check->description = d;
-    std::copy(std::begin(editor.pieceTable), std::end(editor.pieceTable), std::begin(check->pieceTable));
+    std::copy(std::begin(level.pieceTable), std::end(level.pieceTable), std::begin(check->pieceTable));
     std::fill(check->pieceTable + numbers, check->pieceTable + pieceTableSize, uint8_t{0});
     std::copy(entries.begin(), entries.end(), check->pieceTable + int64_t{firstNew} * piecesPerMetatile);
     std::string reason;
     if (!scaleSheet(d, added.sheet, check->sheet, reason)) {
-        error = "error: " + editor.descriptionPath + ": " + reason + "!";
+        error = "error: " + level.descriptionPath + ": " + reason + "!";
         return false;
     }
     PictureMatch again;
@@ -766,7 +771,7 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         const bool same = match.unmatched[cell] != 0 ? again.cells[cell] == firstNew + newOf[cell]
                                                      : again.cells[cell] == match.cells[cell];
         if (again.unmatched[cell] != 0 || !same) {
-            error = "error: " + editor.descriptionPath +
+            error = "error: " + level.descriptionPath +
                     ": the sheet's grid has no room: the new pieces would cover "
                     "pieces in use or each other, and cell " +
                     cellPlace(static_cast<int32_t>(cell)) + " would no longer be drawn as in " +
@@ -775,8 +780,8 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         }
     }
     std::vector<uint8_t> file;
-    if (!readWholeFile(editor.descriptionPath, file)) {
-        error = "error: cannot open " + editor.descriptionPath + "!";
+    if (!readWholeFile(level.descriptionPath, file)) {
+        error = "error: cannot open " + level.descriptionPath + "!";
         return false;
     }
     added.description = appendMetatileLines(file, numbers, piecesPerMetatile, firstNew, entries);
@@ -795,15 +800,15 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
 
 bool takeTmxLayer(const MapImport& import, const TmxLayer& layer, std::vector<uint8_t>& cells,
                   std::vector<std::string>& warnings, std::string& error) {
-    const TileDescription& d = import.editor.description;
+    const TileDescription& d = import.level.description;
     if (layer.width != d.mapWidth || layer.height != d.mapHeight) {
         error = "error: " + import.picturePath + ": tile layer \"" + layer.name + "\" is " +
                 sizeText(layer.width, layer.height) + " tiles, but the map of " +
-                import.editor.descriptionPath + " is " + sizeText(d.mapWidth, d.mapHeight) + " cells!";
+                import.level.descriptionPath + " is " + sizeText(d.mapWidth, d.mapHeight) + " cells!";
         return false;
     }
     cells = layer.cells;
-    const int32_t defined = definedMetatiles(import.editor);
+    const int32_t defined = definedMetatiles(import.level);
     bool beyond[256] = {};
     std::string listed;
     int32_t count = 0;
@@ -821,7 +826,7 @@ bool takeTmxLayer(const MapImport& import, const TmxLayer& layer, std::vector<ui
     if (count > 0) {
         warnings.push_back("warning: " + import.picturePath + ": " + (count == 1 ? "tile " : "tiles ") +
                            listed + " lie beyond the " + std::to_string(defined) + " metatiles " +
-                           import.editor.descriptionPath + " defines; kept as they are");
+                           import.level.descriptionPath + " defines; kept as they are");
     }
     return true;
 }

@@ -3,8 +3,9 @@
 // the overlay of unmatched cells, a Tiled layer taken as the map.
 #pragma once
 
-#include "core/editor.h"
+#include "graphics/graphics.h"
 #include "level/files.h"
+#include "level/level.h"
 #include "level/tmx.h"
 
 #include <cstdint>
@@ -54,16 +55,16 @@ struct AddedMetatiles {
     std::vector<uint8_t> description; // the description file with the table's new entries
 };
 
-// The state of one import: the editor loaded as mapedit loads it, the sheet as it is in its file.
+// The state of one import: the level loaded as mapedit loads it, the sheet as it is in its file.
 struct MapImport {
-    Editor editor;
+    Level level;
     Bitmap loadedSheet;       // the sheet before scaling; empty when it does not exist yet (-a)
     bool sheetExists = false; // the sheet file exists and is not empty
     std::string picturePath;  // the level: a picture, or a .tmx
 };
 
 // The number of numbers the description's metatile table gives, without the trailing zero.
-int32_t tableNumbers(const Editor& editor);
+int32_t tableNumbers(const Level& level);
 
 // Load the sheet, the description and the map as mapedit does ("-" paths derived from the description's,
 // the same warnings and refusals), except that a map file that does not exist starts as metatile 0 and,

@@ -3,6 +3,8 @@
 #include "command_line.h"
 #include "graphics/png_file.h"
 #include "level/files.h"
+#include "level/map_picture.h"
+#include "output_files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -66,41 +68,42 @@ int main(int argc, char** argv) {
     const std::string& picturePath = paths[3];
     // The sheet, the description and the map load as mapedit loads them, "-" derivation and checks alike;
     // the sheet as its file holds it stays for a scale of its own.
-    static Editor editor;
+    Level level;
     Bitmap loadedSheet;
     std::string error;
-    if (!startEditor(editor, EditorPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
+    if (!loadLevel(level, LevelPaths{paths[0], paths[1], paths[2]}, loadedSheet, error)) {
         printLine(error);
         return 1;
     }
     // The picture never replaces what was read, nor a file that is not a picture of ours (swapped paths).
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{editor.sheetPath, "tile sheet"},
-                  {editor.descriptionPath, "tile description"},
-                  {editor.mapPath, "map"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (std::filesystem::equivalent(picturePath, input.path, code)) {
-            printLine("error: " + picturePath + " is the " + input.what + ": not written over!");
-            return 1;
-        }
+    const char* const inputNames[] = {"tile sheet", "tile description", "map"};
+    const OutputClash clash =
+        findOutputClash({picturePath}, {level.sheetPath, level.descriptionPath, level.mapPath});
+    if (clash.output >= 0) {
+        printLine("error: " + picturePath + " is the " + inputNames[clash.input] + ": not written over!");
+        return 1;
     }
     if (!mayWritePngOver(picturePath, error)) {
         printLine(error);
         return 1;
     }
-    for (const std::string& warning : editor.warnings) {
+    for (const std::string& warning : level.warnings) {
         printWarning(warning);
     }
     Bitmap picture;
-    if (!renderMapPicture(editor, settings, loadedSheet, picture, error)) {
+    if (!renderMapPicture(level, settings, loadedSheet, picture, error)) {
         printLine(error);
         return 1;
     }
-    if (!writePngFile(picture, picturePath)) {
-        printLine("error: cannot write " + picturePath + "!");
+    OutputFile output;
+    output.path = picturePath;
+    error = encodePngBytes(picture, output.bytes);
+    if (!error.empty()) {
+        printLine("error: cannot write " + picturePath + ": " + error + "!");
+        return 1;
+    }
+    if (const FileError fault = writeOutputs({output}); fault.failed()) {
+        printLine("error: cannot write " + picturePath + ": " + fileErrorReason(fault) + "!");
         return 1;
     }
     return 0;

@@ -83,7 +83,7 @@ wineserver -w # the prefix is complete once its first start has ended
 wineserver -p </dev/null >/dev/null 2>&1
 "$WINE" wineboot </dev/null >/dev/null 2>&1
 
-# ---- gfxcut's golden cases, run by the converter's own runner through Wine ----
+# ---- gfxcut's golden cases, run by the golden runner through Wine ----
 echo "== gfxcut.exe: golden cases"
 cat >"$work/gfxcut" <<EOF
 #!/bin/sh
@@ -92,21 +92,22 @@ EOF
 chmod +x "$work/gfxcut"
 goldenDir=$root/tests/converter/golden
 goldenCase() {
-    cmake -DGFXCUT="$work/gfxcut" -DCASE_DIR="$goldenDir" -DCASE="$1" -DWORK_DIR="$work/golden/$1" \
-        -P "$root/tests/converter/run_golden.cmake"
+    cmake -DPROGRAM="$work/gfxcut" -DCASE_DIR="$goldenDir" -DCASE="$1" -DWORK_DIR="$work/golden/$1" \
+        -P "$root/tests/run_golden.cmake"
 }
 for args in "$goldenDir"/*.args; do
     case=$(basename "$args" .args)
     check "gfxcut.exe golden case $case" goldenCase "$case"
 done
 
-# ---- mapexport's golden cases, run by its own runner with Wine as the emulator ----
+# ---- mapexport's golden cases, run by the same runner with Wine as the emulator ----
 echo "== mapexport.exe: golden cases"
 mapexportGolden=$root/tests/mapexport/golden
 mapexportCase() {
-    cmake -DMAPEXPORT="$testBuildDir/bin/mapexport.exe" -DEMULATOR="$WINE" -DCASE_DIR="$mapexportGolden" \
-        -DCASE="$1" -DWORK_DIR="$work/mapexport/$1" -DEXAMPLES="$root/examples" \
-        -DDATA="$root/tests/mapexport/data" -P "$root/tests/mapexport/run_golden.cmake"
+    cmake -DPROGRAM="$testBuildDir/bin/mapexport.exe" -DEMULATOR="$WINE" -DCASE_DIR="$mapexportGolden" \
+        -DCASE="$1" -DWORK_DIR="$work/mapexport/$1" \
+        -DINPUTS="$root/examples/forest.*|$root/examples/slanted.*|$root/tests/mapexport/data/*" \
+        -P "$root/tests/run_golden.cmake"
 }
 for args in "$mapexportGolden"/*.args; do
     case=$(basename "$args" .args)

@@ -11,7 +11,7 @@ Selection selectionOf(const EditorState& state) {
 }
 
 void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shiftDown) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = editor.level.description;
     EditorState& state = editor.state;
     if (state.cursorColumn < 0) {
         state.cursorColumn = 0;
@@ -25,7 +25,7 @@ void closingStep(Editor& editor, int32_t newBrush, bool anchorFollows, bool shif
     if (state.cursorRow >= d.mapHeight) {
         state.cursorRow = d.mapHeight - 1;
     }
-    state.brush = newBrush & editor.brushMask;
+    state.brush = newBrush & editor.level.brushMask;
     if (state.viewLeft > state.cursorColumn) {
         state.viewLeft = state.cursorColumn;
     }

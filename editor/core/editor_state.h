@@ -1,10 +1,12 @@
-// What the editor holds: its state (cursor, selection, view, brush, clipboard), the undo history's
-// rings, the mouse stroke in progress, the sheet's stamp and the whole Editor record, with the rules that
-// read the state alone (the selection, the closing step).
+// What the editor holds: the level it edits and its own state (cursor, selection, view, brush,
+// clipboard), the undo history's rings, the mouse stroke in progress and the whole Editor record, with the
+// rules that read the state alone (the selection, the closing step).
 #pragma once
 
 #include "graphics/graphics.h"
+#include "level/edit.h"
 #include "level/layout.h"
+#include "level/level.h"
 #include "level/tile_description.h"
 
 #include <cstdint>
@@ -49,36 +51,29 @@ inline bool selectionContains(const Selection& selection, int32_t column, int32_
            row <= selection.bottom;
 }
 
-// One cell a command changed: its index in mapCells, its value before and after.
-struct CellChange {
-    uint16_t cell;
-    uint8_t before;
-    uint8_t after;
-};
-
-// One command that changed the map: its run of cell changes and the brush around it.
+// One command that changed the level: its run of edits and the brush around it.
 struct HistoryStep {
-    uint64_t firstChange; // absolute number of its first change in the ring
+    uint64_t firstChange; // absolute number of its first edit in the ring
     int32_t changeCount;
     int32_t brushBefore;
     int32_t brushAfter;
 };
 
-// Steps kept at most, and room for cell changes: historyCellRings whole maps, so at least that many
-// steps are kept however much each one changes.
+// Steps kept at most, and room for edits: historyCellRings whole maps of cell edits, so at least that
+// many steps are kept however much each one changes.
 constexpr int32_t historyStepCapacity = 1024;
 constexpr int32_t historyCellRings = 256;
 
-// Undo and redo: rings of cell changes and steps, set up at start-up (resetHistory) and grown as steps
-// are recorded, so that a short session never pays for the room a long one may need. Steps are numbered
+// Undo and redo: rings of the level's edits and of steps, set up at start-up (resetHistory) and grown as
+// steps are recorded, so that a short session never pays for the room a long one may need. Steps are numbered
 // from 1; position is the number of the last step applied, so undo runs from position down to oldestStep
 // and redo up to newestStep.
 struct History {
     std::vector<uint8_t> recordedMap;     // the map as the last recorded step left it
-    uint64_t changeCapacity = 0;          // the changes the ring may grow to hold; 0 when there is no history
-    std::vector<CellChange> changes;      // change n at n mod changes.size(), grown up to changeCapacity
+    uint64_t changeCapacity = 0;          // the edits the ring may grow to hold; 0 when there is no history
+    std::vector<LevelEdit> changes;       // edit n at n mod changes.size(), grown up to changeCapacity
     std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity, from the first step
-    uint64_t changeEnd = 0;               // changes written so far
+    uint64_t changeEnd = 0;               // edits written so far
     uint64_t oldestStep = 0;
     uint64_t position = 0;
     uint64_t newestStep = 0;
@@ -101,47 +96,23 @@ struct MouseState {
     int32_t lastPaintedRow = 0;
 };
 
-// Map files may hold more than one map: bytes past the map are kept and written back after it, up to this
-// many; a longer file is refused at start-up.
-constexpr int64_t mapTailLimit = int64_t{16} << 20;
-
-// The sheet file as it was last read: when it was written and its size; absent when it could not be
-// found. A different stamp means the file has changed since.
-struct SheetStamp {
-    bool exists = false;
-    int64_t modified = 0; // the file system's own clock
-    int64_t size = -1;
-    bool operator==(const SheetStamp&) const = default;
-};
-
 // Everything the editor holds; a program or a test starts from a fresh one of its own.
 struct Editor {
-    TileDescription description{};
-    uint8_t pieceTable[pieceTableSize]{}; // metatile m is the run of columns x rows pieces at m x that
-    int32_t brushMask = 0;                // keeps the brush within the metatiles the table defines
-    uint8_t mapCells[mapCellCapacity]{};  // row-major, row stride mapWidth
+    Level level; // the sheet scaled once at start-up and again at each reload
     EditorState state{};
-    Bitmap sheet;          // the tile sheet, scaled once at start-up and again at each reload
-    SheetStamp sheetStamp; // the sheet file as it was when last read
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    std::string sheetPath; // derived where the argument was "-"
-    std::string descriptionPath;
-    std::string mapPath; // derived where the argument was "-"
     History history;
     MouseState mouse;
-    TileDescriptionLines descriptionLines{};
-    std::vector<uint8_t> mapTail;           // the map file's bytes past the map, read once at start-up
-    std::vector<std::string> warnings;      // lines start-up leaves for the program to show before the window
     uint16_t floodStack[mapCellCapacity]{}; // cells waiting in a flood fill, each pushed at most once
 };
 
-// The byte of map cell (column, row), which must lie in the map (insideMap).
+// The byte of map cell (column, row) of the level, which must lie in the map (insideMap).
 inline uint8_t& mapCell(Editor& editor, int32_t column, int32_t row) {
-    return editor.mapCells[mapCellIndex(editor.description, column, row)];
+    return mapCell(editor.level, column, row);
 }
 inline uint8_t mapCell(const Editor& editor, int32_t column, int32_t row) {
-    return editor.mapCells[mapCellIndex(editor.description, column, row)];
+    return mapCell(editor.level, column, row);
 }
 
 // Bring the state back within its bounds after a command: clamp the cursor, mask the brush, scroll the

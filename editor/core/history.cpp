@@ -1,6 +1,7 @@
-// Undo and redo: the cells each map-changing command changed, kept in rings that grow as steps are
-// recorded. The history alone says whether the map differs from its file (modified).
-#include "core/editor.h"
+// Undo and redo: the edits of the level each changing command made (today the cells it changed), kept in
+// rings that grow as steps are recorded. The history alone says whether the map differs from its file
+// (modified).
+#include "core/history.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,7 @@
 namespace {
 
 int32_t mapCellCount(const Editor& editor) {
-    const int64_t cells = mapCellCount(editor.description);
+    const int64_t cells = mapCellCount(editor.level.description);
     return static_cast<int32_t>(std::clamp<int64_t>(cells, 0, mapCellCapacity));
 }
 
@@ -16,7 +17,7 @@ HistoryStep& stepNumber(History& history, uint64_t step) {
     return history.steps[static_cast<size_t>((step - 1) % historyStepCapacity)];
 }
 
-CellChange& changeNumber(History& history, uint64_t change) {
+LevelEdit& changeNumber(History& history, uint64_t change) {
     return history.changes[static_cast<size_t>(change % history.changes.size())];
 }
 
@@ -46,11 +47,23 @@ void reserveChanges(History& history, uint64_t needed) {
         return;
     }
     const uint64_t grown = std::min(history.changeCapacity, std::max(needed, 2 * size));
-    std::vector<CellChange> larger(static_cast<size_t>(grown));
+    std::vector<LevelEdit> larger(static_cast<size_t>(grown));
     for (uint64_t change = firstKeptChange(history); change < history.changeEnd; ++change) {
         larger[static_cast<size_t>(change % grown)] = changeNumber(history, change);
     }
     history.changes = std::move(larger);
+}
+
+// Take an edit back (forward false) or apply it again, in the level and in what the history last
+// recorded of it.
+void applyEdit(Editor& editor, const LevelEdit& edit, bool forward) {
+    const uint8_t value = forward ? edit.after : edit.before;
+    setEditedValue(editor.level, edit, value);
+    switch (edit.kind) {
+    case EditKind::cell:
+        editor.history.recordedMap[edit.index] = value;
+        return;
+    }
 }
 
 } // namespace
@@ -59,7 +72,7 @@ void resetHistory(Editor& editor) {
     History& history = editor.history;
     const int32_t cells = std::max(mapCellCount(editor), 1);
     history = History{};
-    history.recordedMap.assign(editor.mapCells, editor.mapCells + cells);
+    history.recordedMap.assign(editor.level.mapCells, editor.level.mapCells + cells);
     history.changeCapacity = static_cast<uint64_t>(cells) * historyCellRings;
     editor.state.modified = false;
 }
@@ -103,7 +116,7 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     // Compare eight cells at a time and look closer only where they differ.
     HistoryStep step{history.changeEnd, 0, brushBefore, editor.state.brush};
     uint8_t* recorded = history.recordedMap.data();
-    const uint8_t* map = editor.mapCells;
+    const uint8_t* map = editor.level.mapCells;
     for (int32_t i = 0; i < cells;) {
         if (i + 8 <= cells && std::memcmp(map + i, recorded + i, 8) == 0) {
             i += 8;
@@ -113,7 +126,7 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
         for (; i < end; ++i) {
             if (map[i] != recorded[i]) {
                 changeNumber(history, history.changeEnd++) =
-                    CellChange{static_cast<uint16_t>(i), recorded[i], map[i]};
+                    LevelEdit{EditKind::cell, recorded[i], map[i], static_cast<uint16_t>(i)};
                 recorded[i] = map[i];
             }
         }
@@ -132,8 +145,7 @@ bool undoHistoryStep(Editor& editor) {
     }
     const HistoryStep step = stepNumber(history, history.position);
     for (int32_t i = step.changeCount - 1; i >= 0; --i) {
-        const CellChange& change = changeNumber(history, step.firstChange + static_cast<uint64_t>(i));
-        editor.mapCells[change.cell] = history.recordedMap[change.cell] = change.before;
+        applyEdit(editor, changeNumber(history, step.firstChange + static_cast<uint64_t>(i)), false);
     }
     editor.state.brush = step.brushBefore;
     --history.position;
@@ -149,8 +161,7 @@ bool redoHistoryStep(Editor& editor) {
     ++history.position;
     const HistoryStep step = stepNumber(history, history.position);
     for (int32_t i = 0; i < step.changeCount; ++i) {
-        const CellChange& change = changeNumber(history, step.firstChange + static_cast<uint64_t>(i));
-        editor.mapCells[change.cell] = history.recordedMap[change.cell] = change.after;
+        applyEdit(editor, changeNumber(history, step.firstChange + static_cast<uint64_t>(i)), true);
     }
     editor.state.brush = step.brushAfter;
     updateModified(editor);

@@ -1,13 +1,35 @@
-// The keyboard commands: moves, brush steps, pick, fill, copy, cut, paste, collapse, replace and swap,
-// each followed by the closing step that brings the state back within its bounds; and undo, redo and save
-// on Ctrl+Z, Ctrl+Y (or Ctrl+Shift+Z) and Ctrl+S.
-#include "core/editor.h"
+// The keyboard commands, every one in one table: moves, brush steps, pick, fill, copy, cut, paste,
+// collapse, replace and swap, the flood fill, each followed by the closing step that brings the state back
+// within its bounds; and undo, redo, save and the sheet's reload on Ctrl+Z, Ctrl+Y (or Ctrl+Shift+Z),
+// Ctrl+S and Ctrl+R.
+#include "core/keyboard.h"
+#include "core/history.h"
+#include "core/mouse.h"
 
 #include <algorithm>
 
 namespace {
 
-enum class Command { nothing, pick, fill, move, brushStep, copy, cut, paste, collapse, replace };
+// What a key does. none: no command at all, the key is left to the window system; nothing: a command
+// that changes nothing but still takes the closing step and repaints.
+enum class Command {
+    none,
+    nothing,
+    pick,
+    fill,
+    move,
+    brushStep,
+    copy,
+    cut,
+    paste,
+    collapse,
+    replace,
+    floodFill,
+    undo, // with Shift: redo
+    redo,
+    save,
+    reloadSheet,
+};
 
 enum class Step { none, right, down };
 
@@ -37,9 +59,14 @@ constexpr KeyCommand commandTable[] = {
     {Key::right, Command::move, true, Command::brushStep, false, Step::right, 1},
     {Key::down, Command::move, true, Command::brushStep, false, Step::down, 1},
     {letterKey('C'), Command::nothing, false, Command::copy, false, Step::none, 0},
+    {letterKey('F'), Command::none, false, Command::floodFill, false, Step::none, 0},
     {letterKey('H'), Command::collapse, true, Command::replace, true, Step::none, 0},
+    {letterKey('R'), Command::none, false, Command::reloadSheet, false, Step::none, 0},
+    {letterKey('S'), Command::none, false, Command::save, false, Step::none, 0},
     {letterKey('V'), Command::nothing, false, Command::paste, false, Step::none, 0},
     {letterKey('X'), Command::nothing, false, Command::cut, false, Step::none, 0},
+    {letterKey('Y'), Command::none, false, Command::redo, false, Step::none, 0},
+    {letterKey('Z'), Command::none, false, Command::undo, false, Step::none, 0},
 };
 
 // Give every cell of the selection the brush; false when each already held it and nothing changed.
@@ -78,8 +105,9 @@ bool paste(Editor& editor, const Selection& selection) {
     if (state.clipboardWidth == 0 || state.clipboardHeight == 0) {
         return false;
     }
-    const int32_t columns = std::min(state.clipboardWidth, editor.description.mapWidth - selection.left);
-    const int32_t rows = std::min(state.clipboardHeight, editor.description.mapHeight - selection.top);
+    const int32_t columns =
+        std::min(state.clipboardWidth, editor.level.description.mapWidth - selection.left);
+    const int32_t rows = std::min(state.clipboardHeight, editor.level.description.mapHeight - selection.top);
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             mapCell(editor, selection.left + c, selection.top + r) =
@@ -99,10 +127,10 @@ bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
     if (target == brush) {
         return false;
     }
-    const auto cells = static_cast<int32_t>(mapCellCount(editor.description));
+    const auto cells = static_cast<int32_t>(mapCellCount(editor.level.description));
     const auto from = static_cast<uint8_t>(target);
     const auto to = static_cast<uint8_t>(brush);
-    uint8_t* map = editor.mapCells;
+    uint8_t* map = editor.level.mapCells;
     // Every cell is written back, changed or not: loops without branches, which the compiler vectorises.
     // A brush beyond 255 is no cell value, so no cell turns from it.
     if (swap && brush >= 0 && brush <= 255) {
@@ -127,10 +155,10 @@ bool replaceOrSwap(Editor& editor, bool swap, int32_t& newBrush) {
 // brush writes.
 bool floodFill(Editor& editor) {
     EditorState& state = editor.state;
-    const int32_t width = editor.description.mapWidth;
+    const int32_t width = editor.level.description.mapWidth;
     Selection bounds = selectionOf(state);
     if (bounds.left == bounds.right && bounds.top == bounds.bottom) {
-        bounds = {0, width - 1, 0, editor.description.mapHeight - 1};
+        bounds = {0, width - 1, 0, editor.level.description.mapHeight - 1};
     }
     const uint8_t from = mapCell(editor, state.cursorColumn, state.cursorRow);
     const auto to = static_cast<uint8_t>(state.brush);
@@ -146,7 +174,7 @@ bool floodFill(Editor& editor) {
         uint8_t& cell = mapCell(editor, column, row);
         if (cell == from) {
             cell = to;
-            stack[size++] = static_cast<uint16_t>(mapCellIndex(editor.description, column, row));
+            stack[size++] = static_cast<uint16_t>(mapCellIndex(editor.level.description, column, row));
         }
     };
     push(state.cursorColumn, state.cursorRow);
@@ -162,37 +190,22 @@ bool floodFill(Editor& editor) {
     return true;
 }
 
-// Ctrl+F: the flood fill, one step of the history; the cursor and the selection stay.
-EditorResult floodFillKey(Editor& editor, const KeyEvent& event) {
-    const int32_t brushBefore = editor.state.brush;
-    const bool changed = floodFill(editor);
-    closingStep(editor, editor.state.brush, false, event.shift);
-    if (changed) {
-        recordHistoryStep(editor, brushBefore);
-    }
+// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves, Ctrl+R reloads the sheet; the cursor and
+// the selection stay. Only a step undone or redone asks for a repaint; saving and reloading are file work
+// for the session.
+EditorResult historyOrFileCommand(Editor& editor, Command command, bool shift) {
     EditorResult result;
     result.handled = true;
-    result.repaint = true;
-    return result;
-}
-
-// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves; the cursor and the selection stay. Only a
-// step undone or redone asks for a repaint.
-EditorResult historyKey(Editor& editor, const KeyEvent& event) {
-    EditorResult result;
-    result.handled = true;
-    if (event.key == letterKey('Z') && !event.shift) {
+    if (command == Command::undo && !shift) {
         result.repaint = undoHistoryStep(editor);
-    } else if (event.key == letterKey('Z') || event.key == letterKey('Y')) {
+    } else if (command == Command::undo || command == Command::redo) {
         result.repaint = redoHistoryStep(editor);
-    } else {
+    } else if (command == Command::save) {
         result.fileWork = FileWork::saveMap;
+    } else {
+        result.fileWork = FileWork::reloadSheet; // the sheet read again from its file
     }
     return result;
-}
-
-bool isHistoryKey(Key key) {
-    return key == letterKey('Z') || key == letterKey('Y') || key == letterKey('S');
 }
 
 } // namespace
@@ -201,33 +214,37 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     // A key pressed while a mouse stroke paints: the stroke so far is a step of its own.
     recordPaintStroke(editor);
     EditorState& state = editor.state;
-    const TileDescription& d = editor.description;
+    const TileDescription& d = editor.level.description;
     const Selection selection = selectionOf(state);
 
     const KeyCommand* entry = std::find_if(std::begin(commandTable), std::end(commandTable),
                                            [&](const KeyCommand& k) { return k.key == event.key; });
     if (entry == std::end(commandTable)) {
-        if (event.ctrl && isHistoryKey(event.key)) {
-            return historyKey(editor, event);
-        }
-        if (event.ctrl && event.key == letterKey('F')) {
-            return floodFillKey(editor, event);
-        }
-        if (event.ctrl && event.key == letterKey('R')) {
-            EditorResult result; // the sheet read again from its file
-            result.handled = true;
-            result.fileWork = FileWork::reloadSheet;
-            return result;
-        }
         return EditorResult{}; // not a command: left to the window system
     }
     const Command command = event.ctrl ? entry->withCtrl : entry->plain;
     const bool anchorFollows = event.ctrl ? entry->ctrlAnchorFollows : entry->plainAnchorFollows;
+    switch (command) {
+    case Command::none:
+        return EditorResult{}; // not a command: left to the window system
+    case Command::undo:
+    case Command::redo:
+    case Command::save:
+    case Command::reloadSheet:
+        return historyOrFileCommand(editor, command, event.shift);
+    default:
+        break;
+    }
 
     const int32_t brushBefore = state.brush;
     int32_t newBrush = state.brush;
     bool changedMap = false; // the command changed a cell: one step of the history
     switch (command) {
+    case Command::none:
+    case Command::undo:
+    case Command::redo:
+    case Command::save:
+    case Command::reloadSheet:
     case Command::nothing:
     case Command::collapse:
         break;
@@ -259,6 +276,9 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
         break;
     case Command::replace:
         changedMap = replaceOrSwap(editor, event.shift, newBrush);
+        break;
+    case Command::floodFill: // the cursor and the selection stay
+        changedMap = floodFill(editor);
         break;
     }
     closingStep(editor, newBrush, anchorFollows, event.shift);

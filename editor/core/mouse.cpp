@@ -1,7 +1,9 @@
 // The mouse: a click moves the cursor, a drag selects, a right click picks, a click on the palette takes
 // that metatile, the wheel steps the brush, Ctrl with the left button paints. Points are found in the
 // layout's own projection.
-#include "core/editor.h"
+#include "core/mouse.h"
+#include "core/history.h"
+#include "core/map_view.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ bool dragTo(Editor& editor, const MouseEvent& event) {
 
 // Give one map cell the brush and make it the last painted; false for a cell outside the map.
 bool paintCell(Editor& editor, int32_t column, int32_t row) {
-    const TileDescription& d = editor.description;
+    const TileDescription& d = editor.level.description;
     if (!insideMap(d, column, row)) {
         return false;
     }
@@ -150,7 +152,7 @@ void recordPaintStroke(Editor& editor) {
 }
 
 bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t) {
-    return screenCellAtPoint(editor.description, editor.clientWidth, editor.clientHeight, x, y, s, t);
+    return screenCellAtPoint(editor.level.description, editor.clientWidth, editor.clientHeight, x, y, s, t);
 }
 
 EditorResult handleMouse(Editor& editor, const MouseEvent& event) {

@@ -1,6 +1,7 @@
 // A map, or its folder, that vanishes while the editor runs: start-up has read it, the user edits, and
 // the save at exit must still keep the edits somewhere and say where.
-#include "core/editor.h"
+#include "core/editor_state.h"
+#include "editor_files.h"
 #include "platform/headless/headless.h"
 #include "session.h"
 
@@ -35,21 +36,22 @@ struct Loss {
     std::function<void(const fs::path& folder)> happen; // what becomes of the map while the editor runs
     bool saved;                                         // the map is written where it was
     const char* editsIn;                                // where the edited map ends up, below the work folder
+    const char* reason; // why the save failed; "{}" stands for the map's folder
 };
 
 TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
     const fs::path work = fs::path(FAULT_TEST_WORK) / "vanishing";
     const Loss losses[] = {
         {"map deleted", [](const fs::path& folder) { fs::remove(folder / "forest.map"); }, true,
-         "levels/forest.map"},
+         "levels/forest.map", ""},
         {"folder deleted", [](const fs::path& folder) { fs::remove_all(folder); }, false,
-         "tmp/mapedit-forest.map.recovered"},
+         "tmp/mapedit-forest.map.recovered", "its folder {} is not there"},
         {"map replaced by a folder",
          [](const fs::path& folder) {
              fs::remove(folder / "forest.map");
              fs::create_directory(folder / "forest.map");
          },
-         false, "tmp/mapedit-forest.map.recovered"},
+         false, "tmp/mapedit-forest.map.recovered", "it is a folder"},
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.name);
@@ -70,7 +72,8 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         const std::string map = (folder / "forest.map").string();
         const EditorPaths paths{sheet.c_str(), description.c_str(), map.c_str()};
         std::string error;
-        ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
+        Bitmap loadedSheet;
+        ASSERT_TRUE(startEditor(*editor, paths, loadedSheet, error)) << error;
         loss.happen(folder);
         const EditorWindow window = createSessionWindow(*editor);
         ASSERT_NE(window, nullptr);
@@ -84,7 +87,11 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         if (loss.saved) {
             EXPECT_EQ(printed, "");
         } else {
-            EXPECT_EQ(printed, "error: cannot open " + map + "!\nedits saved to " +
+            std::string reason = loss.reason;
+            if (const size_t at = reason.find("{}"); at != std::string::npos) {
+                reason.replace(at, 2, folder.string());
+            }
+            EXPECT_EQ(printed, "error: cannot write " + map + ": " + reason + "!\nedits saved to " +
                                    (work / loss.editsIn).string() + "\n");
         }
         std::vector<char> expected = before;

@@ -1,5 +1,6 @@
 // mapexport's library: the cells of random maps read back through a decoder of our own for every room
 // size, order and packing, the argument scan, names and the metatile table.
+#include "export_cells.h"
 #include "map_export.h"
 #include "zx0.h"
 
@@ -10,17 +11,17 @@
 
 namespace {
 
-std::unique_ptr<Editor> mapOf(int32_t width, int32_t height) {
-    auto editor = std::make_unique<Editor>();
-    editor->description.mapWidth = width;
-    editor->description.mapHeight = height;
-    editor->description.viewColumns = width;
-    editor->description.viewRows = height;
-    editor->description.metatileColumns = 1;
-    editor->description.metatileRows = 1;
-    editor->mapPath = "level.map";
-    editor->descriptionPath = "level.til";
-    return editor;
+std::unique_ptr<Level> mapOf(int32_t width, int32_t height) {
+    auto level = std::make_unique<Level>();
+    level->description.mapWidth = width;
+    level->description.mapHeight = height;
+    level->description.viewColumns = width;
+    level->description.viewRows = height;
+    level->description.metatileColumns = 1;
+    level->description.metatileRows = 1;
+    level->mapPath = "level.map";
+    level->descriptionPath = "level.til";
+    return level;
 }
 
 // The cell that the bits at a position of the output hold, found the other way round: from the byte and
@@ -40,11 +41,11 @@ TEST(ExportCells, RandomMapsReadBackInEveryRoomSizeOrderAndPacking) {
         const int32_t down = 1 + static_cast<int32_t>(random() % 6);
         const int32_t bits = 1 << (random() % 4);
         const CellOrder order = random() % 2 == 0 ? CellOrder::rows : CellOrder::columns;
-        auto editor = mapOf(roomColumns * across, roomRows * down);
+        auto level = mapOf(roomColumns * across, roomRows * down);
         for (int32_t cell = 0; cell < roomColumns * across * roomRows * down; ++cell) {
-            editor->mapCells[cell] = static_cast<uint8_t>(random() & ((1u << bits) - 1));
+            level->mapCells[cell] = static_cast<uint8_t>(random() & ((1u << bits) - 1));
         }
-        const std::vector<uint8_t> bytes = exportCells(*editor, roomColumns, roomRows, order, bits);
+        const std::vector<uint8_t> bytes = exportCells(*level, roomColumns, roomRows, order, bits);
         const int32_t roomBytes = (roomColumns * roomRows * bits + 7) / 8;
         ASSERT_EQ(bytes.size(), static_cast<size_t>(roomBytes * across * down));
         for (int32_t room = 0; room < across * down; ++room) {
@@ -54,7 +55,7 @@ TEST(ExportCells, RandomMapsReadBackInEveryRoomSizeOrderAndPacking) {
                 const int32_t row =
                     (room / across) * roomRows + (order == CellOrder::rows ? k / roomColumns : k % roomRows);
                 ASSERT_EQ(cellAt(bytes, roomBytes, room, k, bits),
-                          editor->mapCells[row * editor->description.mapWidth + column])
+                          level->mapCells[row * level->description.mapWidth + column])
                     << "trial " << trial << " room " << room << " cell " << k;
             }
             // The bits after a room's last cell are zero.
@@ -113,47 +114,47 @@ TEST(ExportArguments, OptionsStandAnywhereAndMatchWholeArguments) {
 }
 
 TEST(ExportNames, DefaultNameComesFromTheMapFileAndIsCheckedLikeAGivenOne) {
-    auto editor = mapOf(2, 1);
+    auto level = mapOf(2, 1);
     ExportSettings settings;
     settings.targetPath = "out.c";
     settings.format = ExportFormat::c;
     std::vector<ExportFile> files;
     std::string error;
-    editor->mapPath = "levels/3rd level.map";
-    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, settings, files, error)) << error;
+    level->mapPath = "levels/3rd level.map";
+    ASSERT_TRUE(buildExport(*level, ExportInputs{}, settings, files, error)) << error;
     EXPECT_NE(files[0].bytes.find("const unsigned char map_3rd_level[map_3rd_level_BYTES]"),
               std::string::npos);
 
-    editor->mapPath = "levels/ld.map"; // an instruction to an assembler, a plain word to C
-    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, settings, files, error)) << error;
+    level->mapPath = "levels/ld.map"; // an instruction to an assembler, a plain word to C
+    ASSERT_TRUE(buildExport(*level, ExportInputs{}, settings, files, error)) << error;
     settings.format = ExportFormat::asm_;
     settings.targetPath = "out.s";
-    EXPECT_FALSE(buildExport(*editor, ExportInputs{}, settings, files, error));
+    EXPECT_FALSE(buildExport(*level, ExportInputs{}, settings, files, error));
     EXPECT_EQ(error, "error: name \"ld\" is a reserved word (from ld.map; give one with -n)!");
     EXPECT_TRUE(files.empty());
 }
 
 TEST(ExportMetatiles, TheTableHoldsTheMetatilesMapeditCounts) {
     // 2 x 2 metatiles and six numbers: one whole metatile, the last one short by more than one.
-    auto editor = mapOf(2, 1);
-    editor->description.metatileColumns = 2;
-    editor->description.metatileRows = 2;
+    auto level = mapOf(2, 1);
+    level->description.metatileColumns = 2;
+    level->description.metatileRows = 2;
     const uint8_t table[] = {1, 2, 3, 4, 5, 6, 0};
-    std::copy(std::begin(table), std::end(table), editor->pieceTable);
-    editor->descriptionLines.tableLength = 7;
-    editor->mapCells[0] = 9;
-    editor->mapCells[1] = 0;
+    std::copy(std::begin(table), std::end(table), level->pieceTable);
+    level->descriptionLines.tableLength = 7;
+    level->mapCells[0] = 9;
+    level->mapCells[1] = 0;
     ExportSettings settings;
     settings.metatiles = true;
     settings.targetPath = "out.bin";
     std::vector<ExportFile> files;
     std::string error;
-    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, settings, files, error)) << error;
+    ASSERT_TRUE(buildExport(*level, ExportInputs{}, settings, files, error)) << error;
     EXPECT_EQ(files[0].bytes, std::string("\x09\x00\x01\x02\x03\x04", 6));
 
     // No whole metatile: nothing to write a table of.
-    editor->descriptionLines.tableLength = 3;
-    EXPECT_FALSE(buildExport(*editor, ExportInputs{}, settings, files, error));
+    level->descriptionLines.tableLength = 3;
+    EXPECT_FALSE(buildExport(*level, ExportInputs{}, settings, files, error));
     EXPECT_EQ(error, "error: level.til: the metatile table holds no whole metatile of 4 pieces (-t)!");
 }
 
@@ -180,13 +181,13 @@ std::string constantText(const std::string& text, const std::string& name) {
 }
 
 TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
-    auto editor = mapOf(12, 8);
+    auto level = mapOf(12, 8);
     std::mt19937 random(18);
     for (int32_t cell = 0; cell < 12 * 8; ++cell) {
-        editor->mapCells[cell] = static_cast<uint8_t>(random() % 4);
+        level->mapCells[cell] = static_cast<uint8_t>(random() % 4);
     }
-    editor->pieceTable[0] = 7;
-    editor->descriptionLines.tableLength = 2;
+    level->pieceTable[0] = 7;
+    level->descriptionLines.tableLength = 2;
     std::vector<ExportFile> files;
     std::string error;
     std::vector<unsigned char> decoded;
@@ -198,13 +199,13 @@ TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
     bin.listingPath = "level.h";
     bin.metatiles = true;
     bin.zx0 = true;
-    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, bin, files, error)) << error;
+    ASSERT_TRUE(buildExport(*level, ExportInputs{}, bin, files, error)) << error;
     const std::string& stream = files[0].bytes;
     ASSERT_TRUE(
         decompressZx0(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), decoded, reason))
         << reason;
-    std::vector<unsigned char> expected(editor->mapCells, editor->mapCells + 96);
-    expected.insert(expected.end(), editor->pieceTable, editor->pieceTable + 2);
+    std::vector<unsigned char> expected(level->mapCells, level->mapCells + 96);
+    expected.insert(expected.end(), level->pieceTable, level->pieceTable + 2);
     EXPECT_EQ(decoded, expected);
     EXPECT_EQ(constantText(files[1].bytes, "level_ZX0_BYTES"), std::to_string(stream.size()));
     EXPECT_EQ(constantText(files[1].bytes, "level_METATILES_OFFSET"), "96");
@@ -217,8 +218,8 @@ TEST(ExportZx0, EveryStreamDecodesToWhatItStandsFor) {
     c.roomColumns = 4;
     c.roomRows = 4;
     c.bits = 2;
-    ASSERT_TRUE(buildExport(*editor, ExportInputs{}, c, files, error)) << error;
-    const std::vector<uint8_t> cells = exportCells(*editor, 4, 4, CellOrder::rows, 2);
+    ASSERT_TRUE(buildExport(*level, ExportInputs{}, c, files, error)) << error;
+    const std::vector<uint8_t> cells = exportCells(*level, 4, 4, CellOrder::rows, 2);
     for (int room = 0; room < 6; ++room) {
         const std::string name = "level_ROOM_" + std::to_string(room);
         const std::vector<unsigned char> roomStream =

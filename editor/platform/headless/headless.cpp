@@ -8,7 +8,7 @@
 
 namespace {
 
-enum class QueuedKind { key, close, mouse, resize, focus };
+enum class QueuedKind { key, mouse, resize, focus };
 
 struct QueuedEvent {
     QueuedKind kind = QueuedKind::key;
@@ -21,7 +21,6 @@ struct QueuedEvent {
 // One window, its input queued by its caller; it stays readable after it is closed, until it is destroyed.
 struct Window {
     Bitmap canvas;
-    std::string title;
     std::vector<std::string> titles; // every title shown, the first one included, in order
     std::deque<QueuedEvent> queue;
     bool closed = false;
@@ -34,12 +33,6 @@ struct Window {
 void headlessQueueKey(Window& window, const HeadlessKey& key) {
     QueuedEvent event;
     event.key = key;
-    window.queue.push_back(event);
-}
-
-void headlessQueueClose(Window& window) {
-    QueuedEvent event;
-    event.kind = QueuedKind::close;
     window.queue.push_back(event);
 }
 
@@ -64,16 +57,8 @@ void headlessQueueResize(Window& window, int32_t width, int32_t height) {
     window.queue.push_back(event);
 }
 
-void headlessClientSize(const Window* window, int32_t& width, int32_t& height) {
-    width = window->clientWidth;
-    height = window->clientHeight;
-}
-
 const Bitmap& headlessCanvas(const Window* window) {
     return window->canvas;
-}
-const std::string& headlessTitle(const Window* window) {
-    return window->title;
 }
 const std::vector<std::string>& headlessTitles(const Window* window) {
     return window->titles;
@@ -90,7 +75,6 @@ Window* createEditorWindow(const std::string& title, int32_t clientWidth, int32_
         return nullptr;
     }
     auto* window = new Window; // NOLINT(cppcoreguidelines-owning-memory): the caller frees it
-    window->title = title;
     window->titles.push_back(title);
     window->canvas.width = clientWidth;
     window->canvas.height = clientHeight;
@@ -121,7 +105,6 @@ void presentCanvas(Window* window) {
 }
 
 void setWindowTitle(Window* window, const std::string& title) {
-    window->title = title;
     window->titles.push_back(title);
 }
 
@@ -143,9 +126,6 @@ WindowEvent nextWindowEvent(Window* window) {
         const QueuedEvent queued = window->queue.front();
         window->queue.pop_front();
         switch (queued.kind) {
-        case QueuedKind::close:
-            window->closed = true;
-            return event;
         case QueuedKind::key:
             event.kind = WindowEventKind::key;
             event.key = KeyEvent{queued.key.key, queued.key.ctrl, queued.key.shift, queued.key.alt};

@@ -20,10 +20,9 @@ struct HeadlessKey {
 // below 1 x 1, as a real window system refuses it), the caller fills its queue before the session runs
 // it, and reads it after the run; destroyEditorWindow (or EditorWindow) frees it. Two windows share nothing.
 
-// Queue a key press, or a close by the user, for the window's events. When the queue runs dry the user closes
-// the window, so a run always ends.
+// Queue a key press for the window's events. When the queue runs dry the user closes the window, so a run
+// always ends.
 void headlessQueueKey(Window& window, const HeadlessKey& key);
-void headlessQueueClose(Window& window);
 
 // Queue the window's gaining the focus: the session looks at the sheet file, as on the real windows.
 void headlessQueueFocus(Window& window);
@@ -36,14 +35,11 @@ void headlessQueueMouse(Window& window, const MouseEvent& event);
 // the largest whole factor that fits, centred (placeCanvas).
 void headlessQueueResize(Window& window, int32_t width, int32_t height);
 
-// The window's client size: the canvas size until a resize.
-void headlessClientSize(const Window* window, int32_t& width, int32_t& height);
-
-// What the window holds: its canvas (black at start), title, how many key presses the editor
-// did not take (system keys and keys that are no command), and how many paints were made.
+// What the window holds: its canvas (black at start), how many key presses the editor did not take
+// (system keys and keys that are no command), and how many paints were made.
 const Bitmap& headlessCanvas(const Window* window);
-const std::string& headlessTitle(const Window* window);
-// Every title the window has shown, in order: the one it was made with, then each change.
+// Every title the window has shown, in order: the one it was made with, then each change; the last is
+// the one it shows.
 const std::vector<std::string>& headlessTitles(const Window* window);
 int32_t headlessUnhandledKeys(const Window* window);
 int32_t headlessPaintCount(const Window* window);

@@ -2,7 +2,15 @@
 // fresh editor to drive event by event.
 #pragma once
 
-#include "core/editor.h"
+#include "core/editor_state.h"
+#include "core/history.h"
+#include "core/keyboard.h"
+#include "core/map_view.h"
+#include "core/mouse.h"
+#include "core/title.h"
+#include "editor_files.h"
+#include "level/files.h"
+#include "level/map_picture.h"
 #include "platform/headless/headless.h"
 #include "session.h"
 
@@ -16,6 +24,17 @@
 #include <vector>
 
 #include <stdlib.h>
+
+// Start-up without the sheet as loaded: what most tests need.
+inline bool startEditor(Editor& editor, const EditorPaths& paths, std::string& error) {
+    Bitmap loaded;
+    return startEditor(editor, paths, loaded, error);
+}
+
+// The title the window shows now.
+inline const std::string& headlessTitle(const Window* window) {
+    return headlessTitles(window).back();
+}
 
 namespace editortest {
 
@@ -109,8 +128,8 @@ struct EditorDriver {
     Editor& editor = *owned;
 
     explicit EditorDriver(const TileDescription& d, int32_t brushMask = 15) {
-        editor.description = d;
-        editor.brushMask = brushMask;
+        editor.level.description = d;
+        editor.level.brushMask = brushMask;
     }
     // The key as the session takes it: the core, then the file work its result asks for; a line to show
     // is kept in message.
@@ -119,7 +138,7 @@ struct EditorDriver {
     }
     std::string message;
     uint8_t& cell(int32_t column, int32_t row) {
-        return editor.mapCells[row * editor.description.mapWidth + column];
+        return editor.level.mapCells[row * editor.level.description.mapWidth + column];
     }
     void placeCursor(int32_t column, int32_t row) {
         editor.state.cursorColumn = editor.state.anchorColumn = column;

@@ -10,11 +10,11 @@ namespace {
 struct HistoryDriver : EditorDriver {
     HistoryDriver() : EditorDriver(plainDescription()) {
         for (int32_t i = 0; i < 48; ++i) {
-            editor.mapCells[i] = static_cast<uint8_t>(i % 7);
+            editor.level.mapCells[i] = static_cast<uint8_t>(i % 7);
         }
         resetHistory(editor);
     }
-    std::string map() const { return std::string(editor.mapCells, editor.mapCells + 48); }
+    std::string map() const { return std::string(editor.level.mapCells, editor.level.mapCells + 48); }
     EditorResult undo() { return press(letterKey('Z'), true); }
     EditorResult redo() { return press(letterKey('Y'), true); }
     // Count the undos until there is nothing left to undo.
@@ -125,7 +125,7 @@ TEST(History, AFillOrCutOverCellsHoldingTheBrushMakesNoStepAndWritesNothingAtExi
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
         HistoryDriver driver;
-        driver.editor.mapPath = folder.file("level.map");
+        driver.editor.level.mapPath = folder.file("level.map");
         // Cells (0, 0) to (2, 1) hold 4, saved so; a step on another cell is undone and may be redone.
         driver.editor.state.brush = 4;
         driver.editor.state.anchorColumn = 2, driver.editor.state.anchorRow = 1;
@@ -134,7 +134,7 @@ TEST(History, AFillOrCutOverCellsHoldingTheBrushMakesNoStepAndWritesNothingAtExi
         driver.editor.state.brush = 6;
         driver.press(Key::space);
         driver.undo();
-        writeFile(driver.editor.mapPath, "saved");
+        writeFile(driver.editor.level.mapPath, "saved");
         markHistorySaved(driver.editor);
 
         driver.placeCursor(0, 0);
@@ -149,7 +149,7 @@ TEST(History, AFillOrCutOverCellsHoldingTheBrushMakesNoStepAndWritesNothingAtExi
         EXPECT_EQ(driver.editor.history.position, 1u);
         std::string error;
         EXPECT_TRUE(saveMapAtExit(driver.editor, error)) << error;
-        EXPECT_EQ(readFile(driver.editor.mapPath), "saved");
+        EXPECT_EQ(readFile(driver.editor.level.mapPath), "saved");
         EXPECT_TRUE(redoHistoryStep(driver.editor)); // the redo step is still there
     }
 }
@@ -167,15 +167,15 @@ TEST(History, ZYAndSWithoutCtrlAreStillLeftToTheWindowSystem) {
 TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
     TemporaryFolder folder;
     HistoryDriver driver;
-    driver.editor.mapPath = folder.file("level.map");
-    writeFile(driver.editor.mapPath, "old");
+    driver.editor.level.mapPath = folder.file("level.map");
+    writeFile(driver.editor.level.mapPath, "old");
     driver.editor.state.brush = 6;
 
     driver.press(Key::space);
     const EditorResult saved = driver.press(letterKey('S'), true);
     EXPECT_TRUE(saved.handled);
     EXPECT_EQ(driver.message, "");
-    EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
+    EXPECT_EQ(readFile(driver.editor.level.mapPath), driver.map());
     EXPECT_EQ(driver.editor.state.modified, 0);
 
     driver.press(Key::right);
@@ -193,27 +193,28 @@ TEST(History, TheSavedPositionDecidesWhetherTheMapIsModified) {
     driver.undo();
     driver.press(Key::left);
     driver.press(Key::space);
-    EXPECT_EQ(readFile(driver.editor.mapPath), driver.map());
+    EXPECT_EQ(readFile(driver.editor.level.mapPath), driver.map());
     EXPECT_EQ(driver.editor.state.modified, 1);
 
     // Saving an unchanged map writes nothing.
     driver.press(letterKey('S'), true);
-    writeFile(driver.editor.mapPath, "touched");
+    writeFile(driver.editor.level.mapPath, "touched");
     driver.press(letterKey('S'), true);
-    EXPECT_EQ(readFile(driver.editor.mapPath), "touched");
+    EXPECT_EQ(readFile(driver.editor.level.mapPath), "touched");
 }
 
 TEST(History, AFailedSaveKeepsEverythingAndWritesNothing) {
     TemporaryFolder folder;
     HistoryDriver driver;
-    driver.editor.mapPath = folder.file("missing/level.map");
+    driver.editor.level.mapPath = folder.file("missing/level.map");
     driver.editor.state.brush = 6;
     driver.press(Key::space);
     const EditorResult failed = driver.press(letterKey('S'), true);
     EXPECT_TRUE(failed.handled);
-    EXPECT_EQ(driver.message, "error: cannot open " + driver.editor.mapPath + "!");
+    EXPECT_EQ(driver.message, "error: cannot write " + driver.editor.level.mapPath + ": its folder " +
+                                  folder.file("missing") + " is not there!");
     EXPECT_EQ(driver.editor.state.modified, 1);
-    EXPECT_EQ(driver.editor.mapCells[0], 6);
+    EXPECT_EQ(driver.editor.level.mapCells[0], 6);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)); // no recovery file either
     driver.undo();
     EXPECT_EQ(driver.editor.state.modified, 0); // back to the map as loaded, which the file still holds
@@ -243,7 +244,7 @@ TEST(History, KeepsAtLeast256StepsAndDropsTheOldestAndTheSavedPositionWithThem) 
         small.press(Key::space);
     }
     EXPECT_EQ(small.undoAll(), historyStepCapacity);
-    EXPECT_EQ(small.editor.mapCells[0], 1); // as step 76 left it
+    EXPECT_EQ(small.editor.level.mapCells[0], 1); // as step 76 left it
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct InterruptedRun {
             << error;
     }
     void edit() {
-        editor->mapCells[2] = 7;
+        editor->level.mapCells[2] = 7;
         editor->state.modified = 1;
     }
     std::string edited() const {

@@ -129,7 +129,7 @@ TEST(Keyboard, PickTakesTheCellMaskedAndKeepsTheSelection) {
 // A 3 x 2 selection from (1, 1) to (3, 2), made with Shift held, over cells numbered 10 + column + 8 x row.
 EditorDriver& selectThreeByTwo(EditorDriver& driver) {
     for (int32_t i = 0; i < 48; ++i) {
-        driver.editor.mapCells[i] = static_cast<uint8_t>(10 + i);
+        driver.editor.level.mapCells[i] = static_cast<uint8_t>(10 + i);
     }
     driver.placeCursor(1, 1);
     driver.press(Key::right, false, true);
@@ -139,7 +139,7 @@ EditorDriver& selectThreeByTwo(EditorDriver& driver) {
 }
 
 std::vector<uint8_t> mapBytes(const Editor& editor) {
-    return std::vector<uint8_t>(editor.mapCells, editor.mapCells + 48);
+    return std::vector<uint8_t>(editor.level.mapCells, editor.level.mapCells + 48);
 }
 
 TEST(Keyboard, FillPaintsTheSelectionAndSpaceAloneCollapsesIt) {
@@ -211,8 +211,8 @@ TEST(Keyboard, PasteWritesTheBlockAtTheSelectionsTopLeftOnlyInsideTheMap) {
     expected[47] = 1;
     driver.press(letterKey('V'), true, false);
     EXPECT_EQ(mapBytes(driver.editor), expected);
-    EXPECT_EQ(driver.editor.mapCells[48], 0);
-    EXPECT_EQ(driver.editor.mapCells[8 * 6 + 8], 0);
+    EXPECT_EQ(driver.editor.level.mapCells[48], 0);
+    EXPECT_EQ(driver.editor.level.mapCells[8 * 6 + 8], 0);
 }
 
 TEST(Keyboard, LettersWithoutCtrlChangeNothingButRepaintAndHCollapses) {
@@ -235,25 +235,25 @@ TEST(Keyboard, LettersWithoutCtrlChangeNothingButRepaintAndHCollapses) {
 TEST(Keyboard, ReplaceAndSwapWorkOnTheWholeMap) {
     EditorDriver driver(plainDescription());
     const std::vector<uint8_t> start = {7, 4, 1, 7, 4, 7, 9, 4};
-    std::copy(start.begin(), start.end(), driver.editor.mapCells);
+    std::copy(start.begin(), start.end(), driver.editor.level.mapCells);
     driver.cell(7, 5) = 7; // outside the view and the selection
     driver.placeCursor(0, 0);
     driver.editor.state.brush = 4;
 
     driver.press(letterKey('H'), true, true); // Swap: every 7 becomes 4 and every 4 becomes 7
     std::vector<uint8_t> swapped = {4, 7, 1, 4, 7, 4, 9, 7};
-    EXPECT_EQ(std::vector<uint8_t>(driver.editor.mapCells, driver.editor.mapCells + 8), swapped);
+    EXPECT_EQ(std::vector<uint8_t>(driver.editor.level.mapCells, driver.editor.level.mapCells + 8), swapped);
     EXPECT_EQ(driver.cell(7, 5), 4);
     EXPECT_EQ(driver.editor.state.brush, 7);
     EXPECT_EQ(driver.editor.state.modified, 1);
 
     driver.press(letterKey('H'), true, true); // again: back to the start
-    EXPECT_EQ(std::vector<uint8_t>(driver.editor.mapCells, driver.editor.mapCells + 8), start);
+    EXPECT_EQ(std::vector<uint8_t>(driver.editor.level.mapCells, driver.editor.level.mapCells + 8), start);
     EXPECT_EQ(driver.editor.state.brush, 4);
 
     driver.editor.state.brush = 1;
     driver.press(letterKey('H'), true, false); // Replace: every 7 becomes 1, the brush stays
-    EXPECT_EQ(std::vector<uint8_t>(driver.editor.mapCells, driver.editor.mapCells + 8),
+    EXPECT_EQ(std::vector<uint8_t>(driver.editor.level.mapCells, driver.editor.level.mapCells + 8),
               (std::vector<uint8_t>{1, 4, 1, 1, 4, 1, 9, 4}));
     EXPECT_EQ(driver.cell(7, 5), 1);
     EXPECT_EQ(driver.editor.state.brush, 1);
@@ -262,13 +262,13 @@ TEST(Keyboard, ReplaceAndSwapWorkOnTheWholeMap) {
 TEST(Keyboard, SwapWithABrushBeyondTheCellValues) {
     // Brush 260 writes its low byte, 4, but no cell holds 260: the cells holding 4 stay as they are.
     EditorDriver driver(plainDescription());
-    driver.editor.brushMask = 511;
+    driver.editor.level.brushMask = 511;
     const std::vector<uint8_t> start = {7, 4, 1, 7};
-    std::copy(start.begin(), start.end(), driver.editor.mapCells);
+    std::copy(start.begin(), start.end(), driver.editor.level.mapCells);
     driver.placeCursor(0, 0);
     driver.editor.state.brush = 260;
     driver.press(letterKey('H'), true, true);
-    EXPECT_EQ(std::vector<uint8_t>(driver.editor.mapCells, driver.editor.mapCells + 4),
+    EXPECT_EQ(std::vector<uint8_t>(driver.editor.level.mapCells, driver.editor.level.mapCells + 4),
               (std::vector<uint8_t>{4, 4, 1, 4}));
     EXPECT_EQ(driver.editor.state.brush, 7);
 }

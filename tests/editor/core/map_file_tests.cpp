@@ -39,19 +39,20 @@ TEST(MapFile, ALongFileKeepsItsTailThroughEverySave) {
     const std::string content = pattern(48 + 1000);
     MapFileRun run(content);
     ASSERT_TRUE(run.start()) << run.error;
-    EXPECT_EQ(run.editor->warnings, std::vector<std::string>({"warning: " + run.mapPath +
-                                                              " holds 1048 bytes, the map 48: the bytes past "
-                                                              "the map are kept"}));
-    ASSERT_EQ(run.editor->mapTail.size(), 1000u);
+    EXPECT_EQ(run.editor->level.warnings,
+              std::vector<std::string>({"warning: " + run.mapPath +
+                                        " holds 1048 bytes, the map 48: the bytes past "
+                                        "the map are kept"}));
+    ASSERT_EQ(run.editor->level.mapTail.size(), 1000u);
 
-    run.editor->mapCells[0] = 9;
+    run.editor->level.mapCells[0] = 9;
     recordHistoryStep(*run.editor, run.editor->state.brush);
-    ASSERT_TRUE(saveMapNow(*run.editor));
+    ASSERT_FALSE(saveMapNow(*run.editor).failed());
     std::string expected = content;
     expected[0] = 9;
     EXPECT_EQ(readFile(run.mapPath), expected);
 
-    run.editor->mapCells[1] = 9;
+    run.editor->level.mapCells[1] = 9;
     recordHistoryStep(*run.editor, run.editor->state.brush);
     std::string error;
     ASSERT_TRUE(saveMapAtExit(*run.editor, error)) << error;
@@ -59,7 +60,7 @@ TEST(MapFile, ALongFileKeepsItsTailThroughEverySave) {
     EXPECT_EQ(readFile(run.mapPath), expected);
 
     // A map that cannot be written: the recovery file holds the tail too.
-    run.editor->mapPath = "/dev/full";
+    run.editor->level.mapPath = "/dev/full";
     const std::string temporary = run.folder.file("tmp");
     std::filesystem::create_directory(temporary);
     const char* oldTemporary = std::getenv("TMPDIR");
@@ -78,17 +79,17 @@ TEST(MapFile, AShortFileIsPaddedWithAWarningAndAnExactOneWithout) {
     MapFileRun shortRun(pattern(10));
     ASSERT_TRUE(shortRun.start()) << shortRun.error;
     EXPECT_EQ(
-        shortRun.editor->warnings,
+        shortRun.editor->level.warnings,
         std::vector<std::string>({"warning: " + shortRun.mapPath +
                                   " holds 10 bytes, the map 48: the missing cells start as metatile 0"}));
-    EXPECT_TRUE(shortRun.editor->mapTail.empty());
-    EXPECT_EQ(std::string(shortRun.editor->mapCells, shortRun.editor->mapCells + 48),
+    EXPECT_TRUE(shortRun.editor->level.mapTail.empty());
+    EXPECT_EQ(std::string(shortRun.editor->level.mapCells, shortRun.editor->level.mapCells + 48),
               pattern(10) + std::string(38, '\0'));
 
     MapFileRun exact(pattern(48));
     ASSERT_TRUE(exact.start()) << exact.error;
-    EXPECT_TRUE(exact.editor->warnings.empty());
-    EXPECT_TRUE(exact.editor->mapTail.empty());
+    EXPECT_TRUE(exact.editor->level.warnings.empty());
+    EXPECT_TRUE(exact.editor->level.mapTail.empty());
 }
 
 } // namespace

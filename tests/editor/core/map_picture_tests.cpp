@@ -10,12 +10,12 @@ namespace {
 struct PictureDriver : EditorDriver {
     explicit PictureDriver(int32_t rowX = 0, int32_t rowY = 1, int32_t columnY = 0)
         : EditorDriver(layout(rowX, rowY, columnY)) {
-        editor.sheet = pieceSheet(2, 2, 4, 4);
+        editor.level.sheet = pieceSheet(2, 2, 4, 4);
         for (int32_t m = 0; m < 16; ++m) {
-            editor.pieceTable[m] = static_cast<uint8_t>(m);
+            editor.level.pieceTable[m] = static_cast<uint8_t>(m);
         }
         for (int32_t i = 0; i < 48; ++i) {
-            editor.mapCells[i] = static_cast<uint8_t>(i % 16);
+            editor.level.mapCells[i] = static_cast<uint8_t>(i % 16);
         }
     }
     static TileDescription layout(int32_t rowX, int32_t rowY, int32_t columnY) {
@@ -28,7 +28,7 @@ struct PictureDriver : EditorDriver {
     Bitmap render() {
         Bitmap picture;
         std::string error;
-        EXPECT_TRUE(renderMapPicture(editor, picture, error)) << error;
+        EXPECT_TRUE(renderMapPicture(editor.level, picture, error)) << error;
         return picture;
     }
 };
@@ -82,7 +82,7 @@ TEST(MapPicture, MatchesTheMapAreaWhereTheViewShowsTheWholeMap) {
     d.viewColumns = 8;
     d.viewRows = 6;
     PictureDriver driver;
-    driver.editor.description = d;
+    driver.editor.level.description = d;
     windowClientSize(d, driver.editor.clientWidth, driver.editor.clientHeight);
     Bitmap canvas = blackCanvas(driver.editor.clientWidth, driver.editor.clientHeight);
     driver.placeCursor(7, 5); // inverted and marked: left out of the comparison
@@ -99,11 +99,11 @@ TEST(MapPicture, MatchesTheMapAreaWhereTheViewShowsTheWholeMap) {
 
 TEST(MapPicture, RefusesAPictureOverTheWindowLimitsNamingTheDescription) {
     PictureDriver driver;
-    driver.editor.descriptionPath = "levels/wide.til";
-    driver.editor.description.pieceWidth = 2100; // 8 cells of 2100 pixels
+    driver.editor.level.descriptionPath = "levels/wide.til";
+    driver.editor.level.description.pieceWidth = 2100; // 8 cells of 2100 pixels
     Bitmap picture;
     std::string error;
-    EXPECT_FALSE(renderMapPicture(driver.editor, picture, error));
+    EXPECT_FALSE(renderMapPicture(driver.editor.level, picture, error));
     EXPECT_EQ(error,
               "error: levels/wide.til: the map picture would be 16800 x 12 pixels, at least 1 and at most "
               "16384 a side and 67108864 in all!");
@@ -120,15 +120,16 @@ TEST(MapPicture, AScaleOfItsOwnDrawsWholeSheetPixelsWhateverTheZoom) {
         SCOPED_TRACE(testing::Message() << c.scaleX << " " << c.scaleY << " " << c.numerator << "/"
                                         << c.denominator << " at " << c.scale);
         PictureDriver driver;
-        TileDescription& d = driver.editor.description;
+        TileDescription& d = driver.editor.level.description;
         d.pixelScaleX = c.scaleX;
         d.pixelScaleY = c.scaleY;
         d.zoomNumerator = c.numerator;
         d.zoomDenominator = c.denominator;
-        driver.editor.sheet = Bitmap{}; // the scaled sheet is not used: the picture scales the loaded one
+        driver.editor.level.sheet =
+            Bitmap{}; // the scaled sheet is not used: the picture scales the loaded one
         Bitmap picture;
         std::string error;
-        ASSERT_TRUE(renderMapPicture(driver.editor, MapPictureSettings{c.scale, false},
+        ASSERT_TRUE(renderMapPicture(driver.editor.level, MapPictureSettings{c.scale, false},
                                      pieceSheet(2, 2, 4, 4), picture, error))
             << error;
         const int32_t piece = 2 * c.scale;
@@ -145,11 +146,11 @@ TEST(MapPicture, AScaleOfItsOwnDrawsWholeSheetPixelsWhateverTheZoom) {
 
 TEST(MapPicture, RefusesAScaleThatMakesTheSheetTooLarge) {
     PictureDriver driver;
-    driver.editor.descriptionPath = "levels/forest.til";
+    driver.editor.level.descriptionPath = "levels/forest.til";
     Bitmap picture;
     std::string error;
-    EXPECT_FALSE(renderMapPicture(driver.editor, MapPictureSettings{2000, false}, pieceSheet(2, 2, 4, 4),
-                                  picture, error));
+    EXPECT_FALSE(renderMapPicture(driver.editor.level, MapPictureSettings{2000, false},
+                                  pieceSheet(2, 2, 4, 4), picture, error));
     EXPECT_EQ(error,
               "error: levels/forest.til: the tile sheet at scale 2000 would be 16000 x 16000 pixels, at "
               "most 16384 a side and 67108864 in all!");
@@ -160,7 +161,7 @@ TEST(MapPicture, GridLinesRunWhereCellsMeetOverTheirFirstPixels) {
     PictureDriver plain;
     Bitmap picture;
     std::string error;
-    ASSERT_TRUE(renderMapPicture(plain.editor, MapPictureSettings{0, true}, Bitmap{}, picture, error))
+    ASSERT_TRUE(renderMapPicture(plain.editor.level, MapPictureSettings{0, true}, Bitmap{}, picture, error))
         << error;
     ASSERT_EQ(picture.width, 16);
     for (int32_t y = 0; y < picture.height; ++y) {
@@ -173,7 +174,7 @@ TEST(MapPicture, GridLinesRunWhereCellsMeetOverTheirFirstPixels) {
     // Leaning right: each row starts one piece further right. Cell (c, r) covers x 2 (c + r) to
     // 2 (c + r) + 1 and y 2 r to 2 r + 1; where a cell meets black, no line is drawn.
     PictureDriver leaning(1, 1, 0);
-    ASSERT_TRUE(renderMapPicture(leaning.editor, MapPictureSettings{0, true}, Bitmap{}, picture, error))
+    ASSERT_TRUE(renderMapPicture(leaning.editor.level, MapPictureSettings{0, true}, Bitmap{}, picture, error))
         << error;
     const struct {
         int32_t x, y;

@@ -14,9 +14,9 @@ namespace {
 // The map-view layout: 1 x 1 metatiles of 8 x 8 pieces, metatile m drawn as piece m of a 4 x 4 sheet.
 struct ViewDriver : EditorDriver {
     explicit ViewDriver(const TileDescription& d, int32_t brushMask) : EditorDriver(d, brushMask) {
-        editor.sheet = pieceSheet(8, 8, 4, 4);
+        editor.level.sheet = pieceSheet(8, 8, 4, 4);
         for (int32_t m = 0; m < 16; ++m) {
-            editor.pieceTable[m] = static_cast<uint8_t>(m);
+            editor.level.pieceTable[m] = static_cast<uint8_t>(m);
         }
         windowClientSize(d, editor.clientWidth, editor.clientHeight);
         canvas = blackCanvas(editor.clientWidth, editor.clientHeight);
@@ -74,7 +74,7 @@ TEST(MapView, PaletteShowsTheMetatilesAroundTheBrushWrappingThroughTheMask) {
 TEST(MapView, SelectionIsInvertedInMapCoordinatesAndTheSeparatorNever) {
     ViewDriver driver(viewDescription(), 15);
     for (int32_t i = 0; i < 48; ++i) {
-        driver.editor.mapCells[i] = static_cast<uint8_t>(1 + i % 7);
+        driver.editor.level.mapCells[i] = static_cast<uint8_t>(1 + i % 7);
     }
     // The selection runs from (1, 0) to (5, 1); the view shows columns 2 to 5 and rows 0 to 2.
     driver.editor.state.anchorColumn = 1;
@@ -88,7 +88,7 @@ TEST(MapView, SelectionIsInvertedInMapCoordinatesAndTheSeparatorNever) {
             EXPECT_EQ(driver.middle(1, t), pieceColour(0)) << "separator row " << t;
             for (int32_t j = 0; j < 4; ++j) {
                 const int32_t column = viewLeft + j;
-                const uint32_t plain = pieceColour(driver.editor.mapCells[t * 8 + column]);
+                const uint32_t plain = pieceColour(driver.editor.level.mapCells[t * 8 + column]);
                 const bool selected = column >= 1 && column <= 5 && t <= 1;
                 EXPECT_EQ(driver.middle(j + 2, t), selected ? inverted(plain) : plain)
                     << "view " << viewLeft << " cell (" << column << ", " << t << ")";
@@ -99,7 +99,7 @@ TEST(MapView, SelectionIsInvertedInMapCoordinatesAndTheSeparatorNever) {
 
 TEST(MapView, CursorBandsFrameTheTopAndBottomOfTheCursorCell) {
     ViewDriver driver(viewDescription(), 15);
-    driver.editor.mapCells[1 * 8 + 3] = 2;
+    driver.editor.level.mapCells[1 * 8 + 3] = 2;
     driver.placeCursor(3, 1);
     driver.editor.state.viewLeft = 1;
     driver.paint();
@@ -123,9 +123,10 @@ TEST(MapView, MetatilesBeyondThePieceTableDrawAsPieceZero) {
     d.viewColumns = 1;
     d.viewRows = 1;
     ViewDriver driver(d, 0);
-    std::fill(std::begin(driver.editor.pieceTable), std::end(driver.editor.pieceTable), uint8_t{3});
+    std::fill(std::begin(driver.editor.level.pieceTable), std::end(driver.editor.level.pieceTable),
+              uint8_t{3});
     for (const int32_t m : {203, 204, 255}) {
-        driver.editor.mapCells[0] = static_cast<uint8_t>(m);
+        driver.editor.level.mapCells[0] = static_cast<uint8_t>(m);
         driver.paint();
         const Bitmap& canvas = driver.canvas;
         // Map area: screen column 2, pieces 10 to 14 across; each piece shows piece 3 or piece 0.

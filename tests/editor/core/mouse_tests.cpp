@@ -11,9 +11,9 @@ struct MouseDriver : EditorDriver {
     explicit MouseDriver(int32_t columnX = 1, int32_t columnY = 0, int32_t rowX = 0, int32_t rowY = 1)
         : EditorDriver(layout(columnX, columnY, rowX, rowY)) {
         for (int32_t i = 0; i < 48; ++i) {
-            editor.mapCells[i] = static_cast<uint8_t>(i);
+            editor.level.mapCells[i] = static_cast<uint8_t>(i);
         }
-        windowClientSize(editor.description, editor.clientWidth, editor.clientHeight);
+        windowClientSize(editor.level.description, editor.clientWidth, editor.clientHeight);
     }
     static TileDescription layout(int32_t columnX, int32_t columnY, int32_t rowX, int32_t rowY) {
         TileDescription d = plainDescription();

@@ -11,9 +11,9 @@ namespace {
 struct PaintDriver : EditorDriver {
     explicit PaintDriver(const char* rows = nullptr) : EditorDriver(plainDescription()) {
         for (int32_t i = 0; i < 48; ++i) {
-            editor.mapCells[i] = static_cast<uint8_t>(rows != nullptr ? rows[i] - '0' : i);
+            editor.level.mapCells[i] = static_cast<uint8_t>(rows != nullptr ? rows[i] - '0' : i);
         }
-        windowClientSize(editor.description, editor.clientWidth, editor.clientHeight);
+        windowClientSize(editor.level.description, editor.clientWidth, editor.clientHeight);
         resetHistory(editor);
     }
     EditorResult mouse(MouseAction action, int32_t column, int32_t row, bool ctrl = true) {
@@ -25,12 +25,12 @@ struct PaintDriver : EditorDriver {
         event.ctrl = ctrl;
         return handleMouse(editor, event);
     }
-    std::string map() const { return std::string(editor.mapCells, editor.mapCells + 48); }
+    std::string map() const { return std::string(editor.level.mapCells, editor.level.mapCells + 48); }
     // The map as rows of digits, for maps that hold values below 10.
     std::string rows() const {
         std::string text;
         for (int32_t i = 0; i < 48; ++i) {
-            text += static_cast<char>('0' + editor.mapCells[i]);
+            text += static_cast<char>('0' + editor.level.mapCells[i]);
         }
         return text;
     }
@@ -160,13 +160,13 @@ TEST(FloodFill, AWholeMapOfOneValueFitsTheFixedStack) {
     driver.editor.state.brush = 200;
     driver.placeCursor(64, 64);
     driver.press(letterKey('F'), true);
-    EXPECT_EQ(std::count(driver.editor.mapCells, driver.editor.mapCells + mapCellCapacity, 200),
+    EXPECT_EQ(std::count(driver.editor.level.mapCells, driver.editor.level.mapCells + mapCellCapacity, 200),
               mapCellCapacity);
 }
 
 TEST(Title, ShowsThePathWhetherSavedTheCursorCellItsValueAndTheBrush) {
     PaintDriver driver;
-    driver.editor.mapPath = "levels/level.map";
+    driver.editor.level.mapPath = "levels/level.map";
     driver.placeCursor(4, 1);
     driver.editor.state.brush = 5;
     EXPECT_EQ(windowTitle(driver.editor), "levels/level.map - (4,1) = 12 - brush 5");

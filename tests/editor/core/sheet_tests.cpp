@@ -130,8 +130,8 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         // A command first, so the history and state have something to keep.
         EXPECT_TRUE(handleKeyDown(*run.editor, KeyEvent{Key::space}).repaint);
         const Editor& editor = *run.editor;
-        const std::vector<uint32_t> sheet = editor.sheet.pixels;
-        const std::vector<uint8_t> cells(editor.mapCells, editor.mapCells + mapCellCapacity);
+        const std::vector<uint32_t> sheet = editor.level.sheet.pixels;
+        const std::vector<uint8_t> cells(editor.level.mapCells, editor.level.mapCells + mapCellCapacity);
         const EditorState state = editor.state;
         const uint64_t position = editor.history.position;
         c.spoil(run.sheet);
@@ -143,8 +143,9 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         const std::string start = "error: cannot reload " + run.sheet + ", the old sheet stays: ";
         EXPECT_EQ(line.rfind(start + c.why, 0), 0u) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-        EXPECT_EQ(editor.sheet.pixels, sheet);
-        EXPECT_EQ(std::vector<uint8_t>(editor.mapCells, editor.mapCells + mapCellCapacity), cells);
+        EXPECT_EQ(editor.level.sheet.pixels, sheet);
+        EXPECT_EQ(std::vector<uint8_t>(editor.level.mapCells, editor.level.mapCells + mapCellCapacity),
+                  cells);
         EXPECT_TRUE(editor.state == state);
         EXPECT_EQ(editor.history.position, position);
 
@@ -155,7 +156,7 @@ TEST(SheetReload, ASheetThatCannotBeLoadedKeepsTheOldOneAndSaysWhy) {
         const EditorResult mended = takeWindowEvent(*run.editor, focusGained, message);
         EXPECT_TRUE(mended.repaint);
         EXPECT_EQ(message, "");
-        EXPECT_EQ(editor.sheet.pixels, sheet); // the same picture as before it was spoilt
+        EXPECT_EQ(editor.level.sheet.pixels, sheet); // the same picture as before it was spoilt
     }
 }
 

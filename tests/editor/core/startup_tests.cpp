@@ -135,10 +135,11 @@ TEST(Startup, ScalesTheSheetOnceByTheWholeProduct) {
     auto editor = std::make_unique<Editor>();
     std::string error;
     ASSERT_TRUE(startEditor(*editor, paths, error)) << error;
-    EXPECT_EQ(editor->sheet.width, 384);
-    EXPECT_EQ(editor->sheet.height, 96);
-    EXPECT_EQ(editor->sheet.pixels[0], 0x808080u);
-    EXPECT_EQ(std::count(editor->mapCells, editor->mapCells + mapCellCapacity, 0), mapCellCapacity);
+    EXPECT_EQ(editor->level.sheet.width, 384);
+    EXPECT_EQ(editor->level.sheet.height, 96);
+    EXPECT_EQ(editor->level.sheet.pixels[0], 0x808080u);
+    EXPECT_EQ(std::count(editor->level.mapCells, editor->level.mapCells + mapCellCapacity, 0),
+              mapCellCapacity);
 
     // Sizes that cannot sensibly be allocated are refused, naming the size and the limit.
     d.zoomNumerator = 300;
@@ -193,15 +194,15 @@ TEST(Startup, AViewLargerThanTheDesktopOpensAtTheLargestZoomThatFits) {
         std::string warning;
         const bool changed = fitViewToScreen(*editor, loaded, c.maxWidth, c.maxHeight, warning);
         EXPECT_EQ(changed, c.numerator != 4);
-        EXPECT_EQ(editor->description.zoomNumerator, c.numerator);
-        EXPECT_EQ(editor->description.zoomDenominator, c.denominator);
+        EXPECT_EQ(editor->level.description.zoomNumerator, c.numerator);
+        EXPECT_EQ(editor->level.description.zoomDenominator, c.denominator);
 
         writeFile(description, forestAt(c.numerator, c.denominator));
         auto expected = std::make_unique<Editor>();
         ASSERT_TRUE(startEditor(*expected, paths, error)) << error;
         EXPECT_EQ(std::vector<int32_t>({editor->clientWidth, editor->clientHeight}),
                   std::vector<int32_t>({expected->clientWidth, expected->clientHeight}));
-        EXPECT_EQ(editor->sheet.pixels, expected->sheet.pixels);
+        EXPECT_EQ(editor->level.sheet.pixels, expected->level.sheet.pixels);
         Bitmap fitted = blackCanvas(editor->clientWidth, editor->clientHeight);
         Bitmap own = blackCanvas(expected->clientWidth, expected->clientHeight);
         paintMapView(*editor, fitted);

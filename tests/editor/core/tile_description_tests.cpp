@@ -56,7 +56,7 @@ LoadResult loadText(const std::string& text) {
     TemporaryFolder folder;
     writeFile(folder.file("t.til"), text);
     LoadResult result{false, "", std::make_unique<Editor>()};
-    result.ok = loadTileDescription(*result.editor, folder.file("t.til"), result.error);
+    result.ok = loadTileDescription(result.editor->level, folder.file("t.til"), result.error);
     return result;
 }
 
@@ -95,13 +95,13 @@ TEST(LoadTileDescription, FillsTheTableWithItsTrailingZeroAndDerivesTheBrushMask
         SCOPED_TRACE(c.table);
         const LoadResult loaded = loadText(descriptionText(c.description, c.table));
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        EXPECT_EQ(headerOf(loaded.editor->description), headerOf(c.description));
-        EXPECT_EQ(loaded.editor->brushMask, c.brushMask);
+        EXPECT_EQ(headerOf(loaded.editor->level.description), headerOf(c.description));
+        EXPECT_EQ(loaded.editor->level.brushMask, c.brushMask);
         std::vector<uint8_t> expected(pieceTableSize, 0);
         std::copy(c.entries.begin(), c.entries.end(), expected.begin());
-        EXPECT_EQ(
-            std::vector<uint8_t>(std::begin(loaded.editor->pieceTable), std::end(loaded.editor->pieceTable)),
-            expected);
+        EXPECT_EQ(std::vector<uint8_t>(std::begin(loaded.editor->level.pieceTable),
+                                       std::end(loaded.editor->level.pieceTable)),
+                  expected);
     }
 }
 
@@ -112,9 +112,9 @@ TEST(LoadTileDescription, FileEndingInsideTheHeaderLeavesTheRestZero) {
     expected[0] = 4;
     expected[1] = 3;
     expected[2] = 2;
-    EXPECT_EQ(headerOf(loaded.editor->description), expected);
-    EXPECT_EQ(loaded.editor->brushMask, 0);
-    EXPECT_EQ(loaded.editor->pieceTable[0], 0);
+    EXPECT_EQ(headerOf(loaded.editor->level.description), expected);
+    EXPECT_EQ(loaded.editor->level.brushMask, 0);
+    EXPECT_EQ(loaded.editor->level.pieceTable[0], 0);
 }
 
 TEST(LoadTileDescription, CarriageReturnLineEndsLoadIdentically) {
@@ -127,10 +127,11 @@ TEST(LoadTileDescription, CarriageReturnLineEndsLoadIdentically) {
     }
     const LoadResult windows = loadText(crlf);
     ASSERT_TRUE(plain.ok && windows.ok);
-    EXPECT_EQ(headerOf(windows.editor->description), headerOf(plain.editor->description));
-    EXPECT_EQ(windows.editor->brushMask, 7);
-    EXPECT_EQ(plain.editor->brushMask, 7);
-    EXPECT_EQ(std::memcmp(windows.editor->pieceTable, plain.editor->pieceTable, pieceTableSize), 0);
+    EXPECT_EQ(headerOf(windows.editor->level.description), headerOf(plain.editor->level.description));
+    EXPECT_EQ(windows.editor->level.brushMask, 7);
+    EXPECT_EQ(plain.editor->level.brushMask, 7);
+    EXPECT_EQ(std::memcmp(windows.editor->level.pieceTable, plain.editor->level.pieceTable, pieceTableSize),
+              0);
 }
 
 TEST(LoadTileDescription, HoldsAtMost4095TableNumbers) {
@@ -140,9 +141,9 @@ TEST(LoadTileDescription, HoldsAtMost4095TableNumbers) {
     }
     const LoadResult full = loadText(descriptionText(withMetatile(1, 1), table));
     ASSERT_TRUE(full.ok) << full.error;
-    EXPECT_EQ(full.editor->brushMask, 4095);
-    EXPECT_EQ(full.editor->pieceTable[4094], 4094 % 256);
-    EXPECT_EQ(full.editor->pieceTable[4095], 0);
+    EXPECT_EQ(full.editor->level.brushMask, 4095);
+    EXPECT_EQ(full.editor->level.pieceTable[4094], 4094 % 256);
+    EXPECT_EQ(full.editor->level.pieceTable[4095], 0);
 
     const LoadResult over = loadText(descriptionText(withMetatile(1, 1), table + "1"));
     EXPECT_FALSE(over.ok);
@@ -154,9 +155,10 @@ TEST(LoadTileDescription, SkipsAByteOrderMarkAtTheStartOnly) {
     const LoadResult plain = loadText(text);
     const LoadResult marked = loadText("\xEF\xBB\xBF" + text);
     ASSERT_TRUE(plain.ok && marked.ok);
-    EXPECT_EQ(headerOf(marked.editor->description), headerOf(plain.editor->description));
-    EXPECT_EQ(std::memcmp(marked.editor->pieceTable, plain.editor->pieceTable, pieceTableSize), 0);
-    EXPECT_EQ(marked.editor->descriptionLines.header[0], 1);
+    EXPECT_EQ(headerOf(marked.editor->level.description), headerOf(plain.editor->level.description));
+    EXPECT_EQ(std::memcmp(marked.editor->level.pieceTable, plain.editor->level.pieceTable, pieceTableSize),
+              0);
+    EXPECT_EQ(marked.editor->level.descriptionLines.header[0], 1);
 
     // Anything else that starts with the mark's first byte is a comment line, one 0 as before; a mark
     // further on is not skipped.
@@ -202,9 +204,9 @@ TEST(LoadTileDescription, KeepsTheLineOfEveryNumber) {
     }
     const LoadResult loaded = loadText(text + "1,2\n\n3");
     ASSERT_TRUE(loaded.ok) << loaded.error;
-    const TileDescriptionLines& lines = loaded.editor->descriptionLines;
+    const TileDescriptionLines& lines = loaded.editor->level.descriptionLines;
     // The comment line itself is the first field, 0.
-    EXPECT_EQ(loaded.editor->description.viewColumns, 0);
+    EXPECT_EQ(loaded.editor->level.description.viewColumns, 0);
     EXPECT_EQ(lines.header[0], 1);
     EXPECT_EQ(lines.header[1], 2);
     EXPECT_EQ(lines.header[2], 2);
@@ -216,8 +218,8 @@ TEST(LoadTileDescription, KeepsTheLineOfEveryNumber) {
               (std::vector<int32_t>{15, 16, 16, 17, 18, 0}));
 
     const LoadResult shortFile = loadText("4\n3,2");
-    EXPECT_EQ(shortFile.editor->descriptionLines.header[2], 2);
-    EXPECT_EQ(shortFile.editor->descriptionLines.header[3], 0); // past the last line
+    EXPECT_EQ(shortFile.editor->level.descriptionLines.header[2], 2);
+    EXPECT_EQ(shortFile.editor->level.descriptionLines.header[3], 0); // past the last line
 }
 
 TEST(LoadTileDescription, WarnsWhenTheTableIsNotAWholeNumberOfMetatiles) {
@@ -243,11 +245,11 @@ TEST(LoadTileDescription, WarnsWhenTheTableIsNotAWholeNumberOfMetatiles) {
         const LoadResult loaded = loadText(descriptionText(withMetatile(c.columns, c.rows), c.table));
         ASSERT_TRUE(loaded.ok) << loaded.error;
         if (*c.warning == '\0') {
-            EXPECT_TRUE(loaded.editor->warnings.empty()) << loaded.editor->warnings[0];
+            EXPECT_TRUE(loaded.editor->level.warnings.empty()) << loaded.editor->level.warnings[0];
             continue;
         }
-        ASSERT_EQ(loaded.editor->warnings.size(), 1u);
-        const std::string& warning = loaded.editor->warnings[0];
+        ASSERT_EQ(loaded.editor->level.warnings.size(), 1u);
+        const std::string& warning = loaded.editor->level.warnings[0];
         EXPECT_EQ(warning.rfind("warning: ", 0), 0u) << warning;
         EXPECT_NE(warning.find("t.til " + std::string(c.warning)), std::string::npos) << warning;
     }
@@ -286,10 +288,10 @@ TEST(LoadTileDescription, WarnsAboutNumbersThatAreNotReadAsTheyLook) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         const LoadResult loaded = loadText(descriptionText(withMetatile(c.columns, 1), c.text));
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        ASSERT_EQ(loaded.editor->warnings.size(), c.warnings.size())
-            << testing::PrintToString(loaded.editor->warnings);
+        ASSERT_EQ(loaded.editor->level.warnings.size(), c.warnings.size())
+            << testing::PrintToString(loaded.editor->level.warnings);
         for (size_t i = 0; i < c.warnings.size(); ++i) {
-            const std::string& warning = loaded.editor->warnings[i];
+            const std::string& warning = loaded.editor->level.warnings[i];
             EXPECT_EQ(warning.rfind("warning: ", 0), 0u) << warning;
             EXPECT_NE(warning.find(c.warnings[i]), std::string::npos) << warning;
         }
@@ -298,21 +300,21 @@ TEST(LoadTileDescription, WarnsAboutNumbersThatAreNotReadAsTheyLook) {
     // In the header: a comment line shifts every field, spaced numbers hide the later ones.
     const std::string valid = descriptionText(plainDescription(), "");
     const LoadResult commented = loadText("# level 1\n" + valid);
-    ASSERT_EQ(commented.editor->warnings.size(), 1u);
+    ASSERT_EQ(commented.editor->level.warnings.size(), 1u);
     EXPECT_NE(
-        commented.editor->warnings[0].find(
+        commented.editor->level.warnings[0].find(
             "t.til line 1 is a comment and counts as 0 in the header, which shifts every field after it"),
         std::string::npos)
-        << commented.editor->warnings[0];
+        << commented.editor->level.warnings[0];
     const LoadResult spaced = loadText("8 6\n" + valid);
     const std::string expected = "t.til line 1 holds numbers separated by spaces: only the first, 8" + spaces;
-    EXPECT_TRUE(std::any_of(spaced.editor->warnings.begin(), spaced.editor->warnings.end(),
+    EXPECT_TRUE(std::any_of(spaced.editor->level.warnings.begin(), spaced.editor->level.warnings.end(),
                             [&](const std::string& w) { return w.find(expected) != std::string::npos; }))
-        << testing::PrintToString(spaced.editor->warnings);
+        << testing::PrintToString(spaced.editor->level.warnings);
 
     // The examples read as they look.
     for (const char* example : {"/forest.til", "/slanted.til"}) {
-        EXPECT_TRUE(loadText(readFile(std::string(EXAMPLES_DIR) + example)).editor->warnings.empty())
+        EXPECT_TRUE(loadText(readFile(std::string(EXAMPLES_DIR) + example)).editor->level.warnings.empty())
             << example;
     }
 }
@@ -341,25 +343,27 @@ TEST(LoadTileDescription, WarnsOnceAboutPiecesOutsideTheSheet) {
         d.sourceOriginX = c.originX;
         LoadResult loaded = loadText(descriptionText(d, c.table));
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        loaded.editor->descriptionPath = "t.til";
-        warnAboutPiecesOutsideTheSheet(*loaded.editor, 8, 4);
+        loaded.editor->level.descriptionPath = "t.til";
+        warnAboutPiecesOutsideTheSheet(loaded.editor->level, 8, 4);
         if (*c.warning == '\0') {
-            EXPECT_TRUE(loaded.editor->warnings.empty()) << loaded.editor->warnings[0];
+            EXPECT_TRUE(loaded.editor->level.warnings.empty()) << loaded.editor->level.warnings[0];
             continue;
         }
-        ASSERT_EQ(loaded.editor->warnings.size(), 1u);
-        EXPECT_EQ(loaded.editor->warnings[0].rfind("warning: " + std::string(c.warning), 0), 0u)
-            << loaded.editor->warnings[0];
+        ASSERT_EQ(loaded.editor->level.warnings.size(), 1u);
+        EXPECT_EQ(loaded.editor->level.warnings[0].rfind("warning: " + std::string(c.warning), 0), 0u)
+            << loaded.editor->level.warnings[0];
     }
 }
 
 TEST(LoadTileDescription, ReportsAFileThatCannotBeOpened) {
     Editor editor;
-    editor.brushMask = 5;
+    editor.level.brushMask = 5;
     std::string error;
-    EXPECT_FALSE(loadTileDescription(editor, "/nonexistent/levels/forest.til", error));
-    EXPECT_EQ(error, "error: cannot open /nonexistent/levels/forest.til!");
-    EXPECT_EQ(editor.brushMask, 5);
+    EXPECT_FALSE(loadTileDescription(editor.level, "/nonexistent/levels/forest.til", error));
+    EXPECT_EQ(
+        error,
+        "error: cannot open /nonexistent/levels/forest.til!\nits folder /nonexistent/levels is not there");
+    EXPECT_EQ(editor.level.brushMask, 5);
 }
 
 TEST(CheckTileDescription, RefusesWhatTheEditorCannotHoldNamingTheField) {
@@ -430,9 +434,9 @@ TEST(CheckTileDescription, NamesTheLineOfTheRefusedField) {
         writeFile(path, c.text);
         auto editor = std::make_unique<Editor>();
         std::string error;
-        ASSERT_TRUE(loadTileDescription(*editor, path, error)) << error;
-        EXPECT_FALSE(
-            checkTileDescription(editor->description, "levels/forest.til", error, &editor->descriptionLines));
+        ASSERT_TRUE(loadTileDescription(editor->level, path, error)) << error;
+        EXPECT_FALSE(checkTileDescription(editor->level.description, "levels/forest.til", error,
+                                          &editor->level.descriptionLines));
         EXPECT_EQ(error, c.error);
     }
 }

@@ -20,29 +20,29 @@ std::unique_ptr<MapImport> importOf(const TileDescription& d, const std::vector<
     if (sheet.width > 0) {
         EXPECT_TRUE(writePngFile(sheet, folder.file("sheet.png")));
     }
-    Editor& editor = import->editor;
-    editor.description = d;
-    std::copy(table.begin(), table.end(), editor.pieceTable);
-    editor.descriptionLines.tableLength = static_cast<int32_t>(table.size()) + 1;
+    Level& level = import->level;
+    level.description = d;
+    std::copy(table.begin(), table.end(), level.pieceTable);
+    level.descriptionLines.tableLength = static_cast<int32_t>(table.size()) + 1;
     import->loadedSheet = sheet;
     import->sheetExists = sheet.width > 0;
     std::string reason;
-    EXPECT_TRUE(scaleSheet(d, sheet, editor.sheet, reason)) << reason;
-    editor.descriptionPath = folder.file("level.til");
-    editor.sheetPath = folder.file("sheet.png");
+    EXPECT_TRUE(scaleSheet(d, sheet, level.sheet, reason)) << reason;
+    level.descriptionPath = folder.file("level.til");
+    level.sheetPath = folder.file("sheet.png");
     import->picturePath = folder.file("level.png");
     std::string entries;
     for (size_t i = 0; i < table.size(); ++i) {
         entries += std::to_string(table[i]) + (i + 1 == table.size() ? "\n" : ",");
     }
-    writeFile(editor.descriptionPath, descriptionText(d, entries));
+    writeFile(level.descriptionPath, descriptionText(d, entries));
     return import;
 }
 
 // The picture maprender draws of cells with the import's description and sheet.
-Bitmap drawMap(const Editor& source, const std::vector<uint8_t>& cells, const Bitmap* sheet = nullptr,
+Bitmap drawMap(const Level& source, const std::vector<uint8_t>& cells, const Bitmap* sheet = nullptr,
                const std::vector<uint8_t>* table = nullptr) {
-    auto editor = std::make_unique<Editor>();
+    auto editor = std::make_unique<Level>();
     editor->description = source.description;
     std::copy(std::begin(source.pieceTable), std::end(source.pieceTable), editor->pieceTable);
     if (table != nullptr) {
@@ -109,13 +109,13 @@ TEST(PictureMatching, MaprendersPictureOfRandomMapsGivesTheMapBack) {
         TemporaryFolder folder;
         const RandomLevel level = randomLevel(random, 1 + round % 30, {0, 6, 18, 24, 26, 3});
         const auto import = importOf(level.d, level.table, level.sheet, folder);
-        const Bitmap picture = drawMap(import->editor, level.cells);
+        const Bitmap picture = drawMap(import->level, level.cells);
         PictureMatch match;
         std::string error;
         ASSERT_TRUE(matchPicture(*import, picture, MapImportSettings{}, match, error)) << error;
         ASSERT_EQ(match.unmatchedCount, 0) << round;
         // Each cell is its own metatile, or a lower one drawn the same, which a warning names.
-        EXPECT_EQ(drawMap(import->editor, match.cells).pixels, picture.pixels) << round;
+        EXPECT_EQ(drawMap(import->level, match.cells).pixels, picture.pixels) << round;
         for (size_t i = 0; i < level.cells.size(); ++i) {
             if (match.cells[i] != level.cells[i]) {
                 EXPECT_LT(match.cells[i], level.cells[i]);
@@ -155,7 +155,7 @@ TEST(PictureMatching, JitteredColoursMatchThroughThePens) {
                 firmwareColour(colours[static_cast<size_t>(p % 5)]) ^ static_cast<uint32_t>(p / 5 + 1);
         }
         const auto import = importOf(level.d, level.table, level.sheet, folder);
-        Bitmap picture = drawMap(import->editor, level.cells);
+        Bitmap picture = drawMap(import->level, level.cells);
         for (uint32_t& pixel : picture.pixels) {
             for (int shift = 0; shift <= 16; shift += 8) {
                 const int32_t channel = static_cast<int32_t>(pixel >> shift & 255) +
@@ -197,7 +197,7 @@ TEST(PictureMatching, AForeignCellIsListedAndWithAddBecomesOneNewMetatile) {
     TemporaryFolder folder;
     const SmallLevel level;
     const auto import = importOf(level.d, level.table, level.sheet, folder);
-    Bitmap picture = drawMap(import->editor, level.cells);
+    Bitmap picture = drawMap(import->level, level.cells);
     // Cell (4,3) is metatile 1 (pieces 4 to 7); three of its sheet pixels (two picture pixels each) change,
     // in pieces 4 and 7.
     const int32_t left = 4 * 8;
@@ -239,14 +239,14 @@ TEST(PictureMatching, AForeignCellIsListedAndWithAddBecomesOneNewMetatile) {
     for (const uint8_t piece : {uint8_t{8}, uint8_t{5}, uint8_t{6}, uint8_t{9}}) {
         table.push_back(piece);
     }
-    EXPECT_EQ(drawMap(import->editor, match.cells, &added.sheet, &table).pixels, picture.pixels);
+    EXPECT_EQ(drawMap(import->level, match.cells, &added.sheet, &table).pixels, picture.pixels);
 }
 
 TEST(PictureMatching, APictureAloneWithAnEmptyTableStartsAProject) {
     TemporaryFolder folder;
     const SmallLevel level;
     const auto source = importOf(level.d, level.table, level.sheet, folder);
-    const Bitmap picture = drawMap(source->editor, level.cells);
+    const Bitmap picture = drawMap(source->level, level.cells);
     const auto import = importOf(level.d, {}, Bitmap{}, folder);
     PictureMatch match;
     std::string error;
@@ -258,7 +258,7 @@ TEST(PictureMatching, APictureAloneWithAnEmptyTableStartsAProject) {
     ASSERT_TRUE(addMissingMetatiles(*import, picture, settings, match, added, error)) << error;
     EXPECT_EQ(added.numbers, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(added.newPieces, 8); // metatile 2 is piece 1 four times
-    auto project = std::make_unique<Editor>();
+    auto project = std::make_unique<Level>();
     writeFile(folder.file("new.til"), std::string(added.description.begin(), added.description.end()));
     ASSERT_TRUE(loadTileDescription(*project, folder.file("new.til"), error)) << error;
     EXPECT_EQ(project->descriptionLines.tableLength, 13);
@@ -269,22 +269,22 @@ TEST(PictureMatching, RefusesOtherLayoutsSizesScalesAndSheets) {
     TemporaryFolder folder;
     SmallLevel level;
     const auto import = importOf(level.d, level.table, level.sheet, folder);
-    Bitmap picture = drawMap(import->editor, level.cells);
+    Bitmap picture = drawMap(import->level, level.cells);
     PictureMatch match;
     std::string error;
     Bitmap half = scalePicture(picture, picture.width / 2, picture.height);
     EXPECT_FALSE(matchPicture(*import, half, MapImportSettings{}, match, error));
     EXPECT_EQ(error, "error: " + import->picturePath + " is 32 x 24 pixels, but the map of " +
-                         import->editor.descriptionPath +
+                         import->level.descriptionPath +
                          " is drawn 64 x 24 at its scale and zoom; -s 1 fits it!");
-    import->editor.description.screenRowStepX = 1;
+    import->level.description.screenRowStepX = 1;
     EXPECT_FALSE(matchPicture(*import, picture, MapImportSettings{}, match, error));
     EXPECT_NE(
         error.find("only the plain layout can be imported (screen steps 1, 0, 0, 1: each cell's metatile "
                    "covers its own rectangle), this one has 1, 0, 1, 1"),
         std::string::npos)
         << error;
-    import->editor.description.screenRowStepX = 0;
+    import->level.description.screenRowStepX = 0;
     picture.pixels[0] = 0x010203u;
     ASSERT_TRUE(matchPicture(*import, picture, MapImportSettings{}, match, error)) << error;
     MapImportSettings settings;
@@ -295,12 +295,12 @@ TEST(PictureMatching, RefusesOtherLayoutsSizesScalesAndSheets) {
     EXPECT_NE(error.find("cell (0,0) is not made of whole 2 x 1 blocks of one colour"), std::string::npos)
         << error;
     picture.pixels[1] = 0x010203u;
-    import->editor.sheetPath = folder.file("sheet.bmp");
+    import->level.sheetPath = folder.file("sheet.bmp");
     EXPECT_FALSE(addMissingMetatiles(*import, picture, settings, match, added, error));
     EXPECT_NE(error.find("sheet.bmp is not a PNG file"), std::string::npos) << error;
-    import->editor.sheetPath = folder.file("sheet.png");
-    import->editor.description.zoomNumerator = 3;
-    import->editor.description.zoomDenominator = 2;
+    import->level.sheetPath = folder.file("sheet.png");
+    import->level.description.zoomNumerator = 3;
+    import->level.description.zoomDenominator = 2;
     EXPECT_FALSE(addMissingMetatiles(*import, picture, settings, match, added, error));
     EXPECT_NE(error.find("-a needs a whole scale"), std::string::npos) << error;
 }
@@ -335,7 +335,7 @@ TEST(DescriptionLines, NewEntriesFollowTheTableHoweverTheFileEnds) {
                 appendMetatileLines(file, numbers, 2, (numbers + 1) / 2, {7, 8, 9, 10});
             ASSERT_TRUE(std::equal(file.begin(), file.end(), grown.begin())) << test.table;
             writeFile(folder.file("grown.til"), std::string(grown.begin(), grown.end()));
-            auto editor = std::make_unique<Editor>();
+            auto editor = std::make_unique<Level>();
             std::string error;
             ASSERT_TRUE(loadTileDescription(*editor, folder.file("grown.til"), error)) << error;
             std::vector<uint8_t> expected = test.before;

@@ -1,26 +1,37 @@
-# Runs one golden case of gfxcut and compares its standard output, exit status and target with the case's files.
+# Runs one golden case of a program (gfxcut, mapexport) and compares its standard output, exit status and
+# files with the case's.
 #
-# In the folder CASE_DIR, the case CASE is made of:
+# Every case runs in a fresh folder, which holds a copy of each file INPUTS names (globs separated by "|",
+# optional: mapexport's cases name the bundled examples and their data plainly). In the folder CASE_DIR,
+# the case CASE is made of:
 #   CASE.args    the arguments, on one line; {source} stands for the case's picture, {target} for the
 #                target file, {dir} for the folder the program runs in
 #   CASE.bmp     the source picture (optional), copied to the run folder as source.bmp
 #   CASE.png     or a PNG source picture, copied as source.png
-#   CASE.cut     the script, given on standard input (optional: empty input)
+#   CASE.cut     standard input, gfxcut's script (optional: empty input)
 #   CASE.before  the target's content before the run (optional: no target)
 #   CASE.stdout  the expected standard output (optional: none)
 #   CASE.status  the expected exit status (optional: 0)
-#   CASE.out     the expected target bytes (optional: the target must be as it was before the run)
+#   CASE.out     the expected bytes of target.bin (optional: it must be as it was before the run, or
+#                absent)
 #   CASE.stderr  the expected standard error (optional: not compared)
 #   CASE.file.NAME  the expected content of the file NAME that the run writes in its folder (a listing,
 #                a preview, a target of another name); any number of them. A NAME ending in .png is
 #                compared by its pixels, read by ImageMagick's compare: the same pixels can be encoded
 #                in many ways
-# Called as: cmake -DGFXCUT=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder> -P run_golden.cmake
-# with -DEMULATOR="<program> <arguments>" when the program must run under an emulator (qemu-i386 -L /).
+# A run that fails must leave the folder as it found it: nothing written, nothing removed.
+# Called as: cmake -DPROGRAM=<program> -DCASE_DIR=<folder> -DCASE=<name> -DWORK_DIR=<run folder>
+# [-DINPUTS=<globs>] -P run_golden.cmake, with -DEMULATOR="<program> <arguments>" when the program must
+# run under an emulator (qemu-i386 -L /, Wine).
 
 set(base ${CASE_DIR}/${CASE})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+if(INPUTS)
+    string(REPLACE "|" ";" patterns "${INPUTS}")
+    file(GLOB inputs ${patterns})
+    file(COPY ${inputs} DESTINATION ${WORK_DIR})
+endif()
 set(sourceName source.bmp)
 if(EXISTS ${base}.png)
     set(sourceName source.png)
@@ -35,9 +46,10 @@ if(EXISTS ${base}.before)
 endif()
 set(script ${base}.cut)
 if(NOT EXISTS ${script})
-    set(script ${WORK_DIR}/empty.cut)
+    set(script ${WORK_DIR}.empty)
     file(WRITE ${script} "")
 endif()
+file(GLOB before RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
 
 file(READ ${base}.args arguments)
 string(STRIP "${arguments}" arguments)
@@ -47,7 +59,7 @@ string(REPLACE "{dir}" "${WORK_DIR}" arguments "${arguments}")
 separate_arguments(arguments UNIX_COMMAND "${arguments}")
 
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${GFXCUT} ${arguments}
+execute_process(COMMAND ${emulator} ${PROGRAM} ${arguments}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${script}
                 OUTPUT_VARIABLE output
@@ -129,6 +141,13 @@ foreach(expectedFile IN LISTS expectedFiles)
     endif()
 endforeach()
 
+if(NOT status EQUAL 0)
+    file(GLOB after RELATIVE ${WORK_DIR} ${WORK_DIR}/*)
+    if(NOT after STREQUAL before)
+        string(APPEND failures "a failed run changed the folder: ${after}\n")
+    endif()
+endif()
+
 if(failures)
-    message(FATAL_ERROR "golden case ${CASE} (${GFXCUT} ${arguments}):\n${failures}")
+    message(FATAL_ERROR "golden case ${CASE} (${PROGRAM} ${arguments}):\n${failures}")
 endif()

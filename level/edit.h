@@ -1,0 +1,28 @@
+// Edits of a level, as the editor's history records them: what kind of thing changed, which one, and its
+// value before and after. Today the cells are all an edit can change.
+#pragma once
+
+#include "level/level.h"
+
+#include <cstdint>
+
+// What an edit changes.
+enum class EditKind : uint8_t {
+    cell, // one map cell: index is its place in mapCells, the values metatile numbers
+};
+
+struct LevelEdit {
+    EditKind kind;
+    uint8_t before;
+    uint8_t after;
+    uint16_t index; // which one of its kind
+};
+
+// Give the edit's target in the level this value (its before or its after).
+inline void setEditedValue(Level& level, const LevelEdit& edit, uint8_t value) {
+    switch (edit.kind) {
+    case EditKind::cell:
+        level.mapCells[edit.index] = value;
+        return;
+    }
+}
