@@ -2,6 +2,7 @@
 #include "arguments.h"
 #include "firmware_colours.h"
 #include "format_text.h"
+#include "screen_mode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,10 @@ const char* valueNeeded(const char* option) {
         return "a file name";
     case 'r':
         return "a PNG file name";
+    case 'i':
+        return "a file name";
+    case 'd':
+        return "fs, ordered or none";
     default:
         return "a number";
     }
@@ -62,6 +67,13 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
         const char* argument = argv[i];
         // The option whose number comes next, if the argument is one.
         std::int32_t* value = nullptr;
+        if (std::strcmp(argument, "-m") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "plus") == 0) {
+            // The Plus's hardware sprites: a mode of its own, one pixel a byte.
+            settings.mode = plusSpriteMode;
+            settings.plusSprites = true;
+            ++i;
+            continue;
+        }
         if (std::strcmp(argument, "-m") == 0) {
             value = &settings.mode;
         } else if (std::strcmp(argument, "-x") == 0) {
@@ -85,6 +97,10 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             text = &settings.compressionText;
         } else if (std::strcmp(argument, "-S") == 0) {
             text = &settings.screenSyntaxText;
+        } else if (std::strcmp(argument, "-i") == 0) {
+            text = &settings.indexPath;
+        } else if (std::strcmp(argument, "-d") == 0) {
+            text = &settings.ditheringText;
         }
         if (std::strcmp(argument, "--help") == 0) {
             settings.showHelp = true;
@@ -100,6 +116,14 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             settings.quiet = true;
         } else if (std::strcmp(argument, "-H") == 0) {
             settings.amsdosHeader = true;
+        } else if (std::strcmp(argument, "-u") == 0) {
+            settings.uniqueBlocks = 1;
+        } else if (std::strcmp(argument, "-U") == 0) {
+            settings.uniqueBlocks = 2;
+        } else if (std::strcmp(argument, "-M") == 0) {
+            settings.mirrorCopies = true;
+        } else if (std::strcmp(argument, "-s") == 0) {
+            settings.shiftCopies = true;
         } else if (text != nullptr || value != nullptr) {
             if (i + 1 == argc) {
                 return formatText("%s needs %s after it", argument, valueNeeded(argument));
@@ -128,7 +152,14 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
     if (settings.targetPath == nullptr) {
         return "missing the target path";
     }
-    if (settings.penList != nullptr) {
+    settings.autoPalette = settings.penList != nullptr && std::strcmp(settings.penList, "auto") == 0;
+    settings.plusPalette = settings.penList != nullptr && std::strcmp(settings.penList, "plus") == 0;
+    if (settings.ditheringText != nullptr) {
+        settings.dithering = std::strcmp(settings.ditheringText, "fs") == 0        ? Dithering::floydSteinberg
+                             : std::strcmp(settings.ditheringText, "ordered") == 0 ? Dithering::ordered
+                                                                                   : Dithering::none;
+    }
+    if (settings.penList != nullptr && !settings.autoPalette && !settings.plusPalette) {
         settings.penListFault = readPenList(settings.penList, settings.penColours, settings.penCount);
     }
     if (settings.transparentPenText != nullptr) {

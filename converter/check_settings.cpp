@@ -8,7 +8,7 @@
 #include <filesystem>
 
 std::string checkSettings(const ConverterSettings& settings) {
-    if (settings.mode < 0 || settings.mode > 2) {
+    if ((settings.mode < 0 || settings.mode > 2) && !settings.plusSprites) {
         return formatText("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
     }
     if (settings.MULX < 1) {
@@ -59,6 +59,49 @@ std::string checkSettings(const ConverterSettings& settings) {
         if (settings.appendOutput) {
             return "-S writes the screen as a source of its own: it cannot append (leave out -a or -S)";
         }
+    }
+    if (settings.ditheringText != nullptr) {
+        if (settings.dithering == Dithering::none && std::strcmp(settings.ditheringText, "none") != 0) {
+            return formatText("invalid dithering %s (-d takes fs, ordered or none)", settings.ditheringText);
+        }
+        if (settings.penList == nullptr) {
+            return "-d dithers a picture over the pens' colours: it takes -p (a list, or auto)";
+        }
+    }
+    if (settings.plusSprites) {
+        // The sprite memory takes 16 x 16 pixels a byte each, pen 0 transparent: no mask, no line order, and
+        // a sprite is placed to the pixel by the hardware.
+        const char* option = settings.transparentPenText != nullptr ? "-t (pen 0 is transparent)"
+                             : settings.zigZag                      ? "-z"
+                             : settings.shiftCopies ? "-s (the hardware places a sprite on any pixel)"
+                             : settings.format == OutputFormat::scr ? "-f scr"
+                             : settings.autoPalette                 ? "-p auto (use -p plus)"
+                                                                    : nullptr;
+        if (option != nullptr) {
+            return formatText("-m plus writes CPC Plus hardware sprites: %s does not apply to them", option);
+        }
+    }
+    if (settings.plusPalette && settings.appendOutput) {
+        return "-p plus cannot append (-a): the palette is chosen for this picture alone";
+    }
+    const bool copies = settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies;
+    if (settings.format == OutputFormat::scr && copies) {
+        return formatText("-f scr writes the picture as a screen, not blocks: -%s does not apply to it",
+                          settings.uniqueBlocks == 1   ? "u"
+                          : settings.uniqueBlocks == 2 ? "U"
+                          : settings.mirrorCopies      ? "M"
+                                                       : "s");
+    }
+    if (settings.indexPath != nullptr && settings.uniqueBlocks == 0) {
+        return "-i writes the index of unique blocks: it takes -u or -U";
+    }
+    if (settings.indexPath != nullptr && settings.format != OutputFormat::bin) {
+        return "-i is the index file of a raw target: the C and assembler targets hold their index arrays";
+    }
+    if (settings.uniqueBlocks != 0 && settings.format == OutputFormat::bin && settings.indexPath == nullptr) {
+        return formatText("-%c with a raw target writes its index to a file of its own: name it with -i "
+                          "file",
+                          settings.uniqueBlocks == 2 ? 'U' : 'u');
     }
     if (settings.amsdosHeader) {
         if (settings.format != OutputFormat::scr) {

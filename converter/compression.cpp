@@ -18,7 +18,7 @@ void compressOutput(Converter& converter, const ConverterSettings& settings) {
     for (CutRecord& cut : converter.cuts) {
         Zx0Stream stream =
             compressZx0(converter.outputBuffer + cut.offset,
-                        static_cast<std::size_t>(cut.count) * static_cast<std::size_t>(cut.blockBytes));
+                        static_cast<std::size_t>(cut.count) * static_cast<std::size_t>(cut.stride));
         cut.stream = std::move(stream.bytes);
         cut.streamDelta = static_cast<std::int32_t>(stream.delta);
     }

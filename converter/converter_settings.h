@@ -10,6 +10,9 @@ constexpr const char* usageLine =
 // What the target holds: -f bin, -f c, -f asm, -f sdas (SDCC's assembler) or -f scr (a loading screen).
 enum class OutputFormat { bin, c, asm_, sdas, scr };
 
+// How -d spreads each pixel's colour error over its neighbours: not at all, Floyd-Steinberg, ordered 4 x 4.
+enum class Dithering { none, floydSteinberg, ordered };
+
 // How the target's bytes are compressed: -c zx0, or not at all.
 enum class Compression { none, zx0 };
 
@@ -24,6 +27,16 @@ struct ConverterSettings {
     std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it
     bool zigZag = false;                      // -z: every second line of a block runs right to left
+    std::int32_t uniqueBlocks = 0;            // -u: 1, each distinct block written once; -U: 2, flips too
+    const char* indexPath = nullptr;          // -i: the index file of -u or -U beside a raw target
+    bool mirrorCopies = false;                // -M: each block followed by its mirror
+    bool shiftCopies = false;                 // -s: each block followed by its copies shifted right
+    bool autoPalette = false;                 // -p auto: the pens' colours chosen for the picture
+    bool plusSprites = false;                 // -m plus: CPC Plus hardware sprites (mode plusSpriteMode)
+    bool plusPalette = false;                 // -p plus: the pens' colours chosen of the Plus's 4096
+    std::int32_t plusColours[16] = {};        // -p plus: each pen's colour, red << 8 | green << 4 | blue
+    Dithering dithering = Dithering::none;    // -d: fs, ordered or none
+    const char* ditheringText = nullptr;      // -d as given; checked with the other values
     OutputFormat format = OutputFormat::bin;  // -f: raw bytes, a C source or Z80 assembler
     const char* formatText = nullptr;         // -f as given; checked with the other values
     Compression compression = Compression::none;   // -c: ZX0 streams instead of the bytes

@@ -28,6 +28,13 @@ struct CutRecord {
     // -c with -f c, asm or sdas: the blocks' bytes as one ZX0 stream, and its in-place margin.
     std::vector<unsigned char> stream;
     std::int32_t streamDelta = 0;
+    // Output bytes from one block to the next: blockBytes, or the block and its copies under -M and -s.
+    std::int32_t stride = 0;
+    std::int32_t mirrorOffset = 0;    // -M: where a block's mirror starts after the block's own start
+    std::int32_t shiftedWidth = 0;    // -s: screen bytes of a line of a shifted copy (width + 1)
+    std::int32_t shiftedBytes = 0;    // -s: output bytes of a shifted copy
+    std::int32_t firstUnique = 0;     // -u, -U: the number of the cut's first block among the run's
+    std::vector<unsigned char> index; // -u, -U: every block the command cut, as its index byte
 };
 
 // Everything one run works on. A run, or a test, starts from a zero-filled one.

@@ -131,6 +131,7 @@ std::string runCutCommand(Converter& converter, const ConverterSettings& setting
     }
     record.blockBytes = static_cast<std::int32_t>(lineBytes * lineCount);
     record.count = command.blocksAcross * command.blocksDown;
+    record.stride = record.blockBytes;
     return {};
 }
 

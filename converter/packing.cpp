@@ -23,6 +23,9 @@ int groupIndex(std::int32_t mode, const unsigned char* pens) {
 } // namespace
 
 unsigned char packGroup(const Converter& converter, std::int32_t mode, const unsigned char* pens) {
+    if (mode == plusSpriteMode) {
+        return static_cast<unsigned char>(pens[0] & 15);
+    }
     if (mode == 0 || mode == 1) {
         return converter.packTable[groupIndex(mode, pens)];
     }
@@ -34,6 +37,10 @@ unsigned char packGroup(const Converter& converter, std::int32_t mode, const uns
 }
 
 void unpackByte(const Converter& converter, std::int32_t mode, unsigned char byte, unsigned char* pens) {
+    if (mode == plusSpriteMode) {
+        pens[0] = static_cast<unsigned char>(byte & 15);
+        return;
+    }
     if (mode == 2) {
         for (int k = 0; k < 8; ++k) {
             pens[k] = static_cast<unsigned char>(byte >> (7 - k) & 1);
@@ -110,6 +117,10 @@ void packRow(const Converter& converter, std::int32_t mode, const unsigned char*
         for (std::int32_t i = 0; i < wholeGroups; ++i) {
             const unsigned char* p = pixels + 4 * i;
             destination[i] = table[(p[0] & 3) << 6 | (p[1] & 3) << 4 | (p[2] & 3) << 2 | (p[3] & 3)];
+        }
+    } else if (mode == plusSpriteMode) {
+        for (std::int32_t i = 0; i < wholeGroups; ++i) {
+            destination[i] = static_cast<unsigned char>(pixels[i] & 15);
         }
     } else {
         for (std::int32_t i = 0; i < wholeGroups; ++i) {

@@ -2,6 +2,7 @@
 #include "preview.h"
 #include "format_text.h"
 #include "packing.h"
+#include "plus.h"
 #include "png_writer.h"
 #include "screen_mode.h"
 
@@ -22,6 +23,36 @@ constexpr long long previewAreaLimit = 16LL << 20; // pixels in all: 48 MiB of c
 
 } // namespace
 
+namespace {
+
+// One picture of a cut's blocks in the output: the blocks themselves, or one of their copies under -M and
+// -s (a face is the block or its mirror; a shift of 0 is the face itself).
+struct CopyKind {
+    std::int32_t offset = 0; // from the start of a block's stride
+    std::int32_t width = 0;  // screen bytes of a line
+};
+
+std::vector<CopyKind> copyKinds(const CutRecord& cut, std::int32_t mode) {
+    std::vector<CopyKind> kinds;
+    const std::int32_t faces = cut.mirrorOffset != 0 ? 2 : 1;
+    const std::int32_t shifts = cut.shiftedWidth != 0 ? pixelsPerByte(mode) : 1;
+    for (std::int32_t face = 0; face < faces; ++face) {
+        for (std::int32_t shift = 0; shift < shifts; ++shift) {
+            kinds.push_back(
+                {face * cut.mirrorOffset + (shift == 0 ? 0 : cut.blockBytes + (shift - 1) * cut.shiftedBytes),
+                 shift == 0 ? cut.width : cut.shiftedWidth});
+        }
+    }
+    return kinds;
+}
+
+// Block rows a cut's grid takes for each of its kinds.
+std::int32_t gridRows(const CutRecord& cut) {
+    return (cut.count + cut.across - 1) / cut.across;
+}
+
+} // namespace
+
 std::string drawPreview(const Converter& converter, const ConverterSettings& settings,
                         PreviewPicture& preview) {
     const std::int32_t mode = settings.mode;
@@ -37,9 +68,11 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
     long long width = 1;
     long long height = 1;
     for (const CutRecord& cut : converter.cuts) {
-        long long down = cut.count / cut.across;
-        width = std::max(width, 1 + cut.across * (1LL * cut.width * byteWidth * xScale + 1));
-        height += down * (1LL * cut.height * pixelHeight + 1);
+        const long long down = gridRows(cut);
+        for (const CopyKind& kind : copyKinds(cut, mode)) {
+            width = std::max(width, 1 + cut.across * (1LL * kind.width * byteWidth * xScale + 1));
+            height += down * (1LL * cut.height * pixelHeight + 1);
+        }
     }
     if (width > previewSideLimit || height > previewSideLimit || width * height > previewAreaLimit) {
         return formatText("the preview would be %lld x %lld pixels, more than %lld on a side or %lld in all",
@@ -51,41 +84,45 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
 
     std::int32_t top = 1;
     for (const CutRecord& cut : converter.cuts) {
-        const std::int32_t blockWidth = cut.width * byteWidth * xScale;
         const std::int32_t blockHeight = cut.height * pixelHeight;
-        const std::int32_t lineBytes = masked ? 2 * cut.width : cut.width;
-        for (std::int32_t block = 0; block < cut.count; ++block) {
-            const std::int32_t left = 1 + block % cut.across * (blockWidth + 1);
-            const std::int32_t blockTop = top + block / cut.across * (blockHeight + 1);
-            const unsigned char* bytes = converter.outputBuffer + cut.offset + block * cut.blockBytes;
-            for (std::int32_t m = 0; m < cut.height; ++m, bytes += lineBytes) {
-                const std::int32_t row = cut.lineRows[static_cast<std::size_t>(m)];
-                if (row < 0) {
-                    continue; // a Gray-order line that lies outside its block
-                }
-                const bool reversed = settings.zigZag && m % 2 == 1;
-                for (std::int32_t k = 0; k < cut.width; ++k) {
-                    // The k-th screen byte of the line from the left, undoing zig-zag and masks.
-                    const std::int32_t at = reversed ? cut.width - 1 - k : k;
-                    const unsigned char* data =
-                        masked ? &pensOf[bytes[2 * at + 1]][0] : &pensOf[bytes[at]][0];
-                    const unsigned char* mask = masked ? &pensOf[bytes[2 * at]][0] : nullptr;
-                    for (std::int32_t p = 0; p < byteWidth; ++p) {
-                        unsigned char pen = data[p];
-                        if (mask != nullptr && mask[p] != 0) {
-                            pen = static_cast<unsigned char>(settings.transparentPen);
-                        }
-                        const std::int32_t x = left + (k * byteWidth + p) * xScale;
-                        for (std::int32_t dy = 0; dy < pixelHeight; ++dy) {
-                            unsigned char* line = &preview.pens[static_cast<std::size_t>(
-                                (blockTop + row * pixelHeight + dy) * preview.width + x)];
-                            std::fill(line, line + xScale, pen);
+        // Each kind of copy as a grid of its own, below the last.
+        for (const CopyKind& kind : copyKinds(cut, mode)) {
+            const std::int32_t blockWidth = kind.width * byteWidth * xScale;
+            const std::int32_t lineBytes = masked ? 2 * kind.width : kind.width;
+            for (std::int32_t block = 0; block < cut.count; ++block) {
+                const std::int32_t left = 1 + block % cut.across * (blockWidth + 1);
+                const std::int32_t blockTop = top + block / cut.across * (blockHeight + 1);
+                const unsigned char* bytes =
+                    converter.outputBuffer + cut.offset + block * cut.stride + kind.offset;
+                for (std::int32_t m = 0; m < cut.height; ++m, bytes += lineBytes) {
+                    const std::int32_t row = cut.lineRows[static_cast<std::size_t>(m)];
+                    if (row < 0) {
+                        continue; // a Gray-order line that lies outside its block
+                    }
+                    const bool reversed = settings.zigZag && m % 2 == 1;
+                    for (std::int32_t k = 0; k < kind.width; ++k) {
+                        // The k-th screen byte of the line from the left, undoing zig-zag and masks.
+                        const std::int32_t at = reversed ? kind.width - 1 - k : k;
+                        const unsigned char* data =
+                            masked ? &pensOf[bytes[2 * at + 1]][0] : &pensOf[bytes[at]][0];
+                        const unsigned char* mask = masked ? &pensOf[bytes[2 * at]][0] : nullptr;
+                        for (std::int32_t p = 0; p < byteWidth; ++p) {
+                            unsigned char pen = data[p];
+                            if (mask != nullptr && mask[p] != 0) {
+                                pen = static_cast<unsigned char>(settings.transparentPen);
+                            }
+                            const std::int32_t x = left + (k * byteWidth + p) * xScale;
+                            for (std::int32_t dy = 0; dy < pixelHeight; ++dy) {
+                                unsigned char* line = &preview.pens[static_cast<std::size_t>(
+                                    (blockTop + row * pixelHeight + dy) * preview.width + x)];
+                                std::fill(line, line + xScale, pen);
+                            }
                         }
                     }
                 }
             }
+            top += gridRows(cut) * (blockHeight + 1);
         }
-        top += cut.count / cut.across * (blockHeight + 1);
     }
     return {};
 }
@@ -104,6 +141,12 @@ std::string encodePreview(const PreviewPicture& preview, const ConverterSettings
     for (int pen = 0; pen < 256; ++pen) {
         std::int32_t colour = pen < settings.penCount ? settings.penColours[pen] : defaultInks[pen & 15];
         firmwareColourRgb(colour, rgb);
+        if (settings.plusPalette && pen < settings.penCount) {
+            const std::uint32_t plus = plusColourRgb(settings.plusColours[pen]);
+            rgb[0] = static_cast<unsigned char>(plus >> 16);
+            rgb[1] = static_cast<unsigned char>(plus >> 8);
+            rgb[2] = static_cast<unsigned char>(plus);
+        }
         colours[pen] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
     }
     colours[previewGap] = gapGrey << 16 | gapGrey << 8 | gapGrey;

@@ -1,5 +1,6 @@
 // The order of a gfxcut run: settings, source, script, then the outputs written.
 #include "run.h"
+#include "block_copies.h"
 #include "check_settings.h"
 #include "compression.h"
 #include "cutscript.h"
@@ -7,6 +8,8 @@
 #include "format_text.h"
 #include "output_files.h"
 #include "packing.h"
+#include "palette_choice.h"
+#include "plus.h"
 #include "preview.h"
 #include "screen.h"
 #include "screen_run.h"
@@ -28,7 +31,8 @@ std::string overwriteFault(const ConverterSettings& settings, std::FILE* script)
     };
     const Output outputs[] = {{settings.targetPath, "target"},
                               {settings.listingPath, "listing"},
-                              {settings.previewPath, "preview"}};
+                              {settings.previewPath, "preview"},
+                              {settings.indexPath, "index"}};
     for (std::size_t k = 0; k < std::size(outputs); ++k) {
         const Output& output = outputs[k];
         if (output.path == nullptr) {
@@ -52,14 +56,16 @@ std::string overwriteFault(const ConverterSettings& settings, std::FILE* script)
 
 } // namespace
 
-RunFailure runConverter(Converter& converter, const ConverterSettings& settings, std::FILE* script) {
+RunFailure runConverter(Converter& converter, const ConverterSettings& given, std::FILE* script) {
     converter.warnings.clear();
     converter.cuts.clear();
     converter.outputPosition = 0;
-    std::string failure = checkSettings(settings);
+    std::string failure = checkSettings(given);
     if (!failure.empty()) {
         return {failure, {}};
     }
+    // -p auto fills the pens' colours once the source is read; from then on the run is the same as -p.
+    ConverterSettings settings = given;
     buildPackTable(converter, settings.mode);
     if (settings.transparentPen >= 0) {
         buildMaskTables(converter, settings.mode, settings.transparentPen);
@@ -78,6 +84,13 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     if (!failure.empty()) {
         std::fclose(source);
         return {failure, {}};
+    }
+    if (settings.autoPalette || settings.plusPalette) {
+        failure = chooseSourcePalette(settings, converter.warnings);
+        if (!failure.empty()) {
+            std::fclose(source);
+            return {failure, {}};
+        }
     }
     std::setvbuf(source, converter.sourceBuffer, _IOFBF, sizeof converter.sourceBuffer);
     failure = readSourcePicture(converter, settings, source);
@@ -148,6 +161,14 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
                        "pipe",
                        settings.sourcePath, settings.targetPath));
     }
+    failure = settings.plusSprites ? checkPlusSprites(converter) : std::string();
+    if (!failure.empty()) {
+        return abandon(failure);
+    }
+    failure = makeBlockCopies(converter, settings);
+    if (!failure.empty()) {
+        return abandon(failure);
+    }
     if (settings.format != OutputFormat::bin || settings.listingPath != nullptr) {
         failure = nameCuts(converter, settings, earlierText);
         if (!failure.empty()) {
@@ -194,6 +215,20 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
         }
     }
 
+    // -u or -U with a raw target: every cut's index, one after another.
+    std::vector<unsigned char> indexBytes;
+    if (settings.indexPath != nullptr) {
+        for (const CutRecord& cut : converter.cuts) {
+            indexBytes.insert(indexBytes.end(), cut.index.begin(), cut.index.end());
+        }
+        fileFault = probeOutput(settings.indexPath);
+        if (fileFault.failed()) {
+            return abandon(
+                formatText("cannot %s index %s", fileActionVerb(fileFault.action), settings.indexPath),
+                fileErrorLine(fileFault, "index"));
+        }
+    }
+
     std::vector<unsigned char> headed; // -H: the header, then the screen
     const void* bytes = sourceText.data();
     std::size_t size = sourceText.size();
@@ -223,6 +258,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& settings,
     if (settings.previewPath != nullptr) {
         outputs.push_back({settings.previewPath, std::string(png.begin(), png.end()), false});
         what.push_back("preview");
+    }
+    if (settings.indexPath != nullptr) {
+        outputs.push_back(
+            {settings.indexPath, std::string(indexBytes.begin(), indexBytes.end()), settings.appendOutput});
+        what.push_back("index");
     }
     std::size_t failed = 0;
     fileFault = writeOutputs(outputs, &failed);

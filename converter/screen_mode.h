@@ -6,19 +6,25 @@
 
 #include <cstdint>
 
-// Pixels packed into one screen byte: 2, 4 or 8 in modes 0, 1 and 2; 0 for a mode that packs nothing.
+// -m plus: the CPC Plus's hardware sprites, one pixel a byte (its pen in the low four bits), as a mode of
+// its own beside the three screen modes. A number of its own, far from the small ones a mistyped -m gives
+// (those are refused by the settings check and pack nothing).
+constexpr std::int32_t plusSpriteMode = 100;
+
+// Pixels packed into one screen byte: 2, 4 or 8 in modes 0, 1 and 2, 1 in a Plus sprite; 0 for a mode that
+// packs nothing.
 constexpr std::int32_t pixelsPerByte(std::int32_t mode) {
-    return mode == 0 ? 2 : mode == 1 ? 4 : mode == 2 ? 8 : 0;
+    return mode == 0 ? 2 : mode == 1 ? 4 : mode == 2 ? 8 : mode == plusSpriteMode ? 1 : 0;
 }
 
-// The most pens a picture can have in mode: 16, 4 or 2.
+// The most pens a picture can have in mode: 16, 4 or 2; 16 in a Plus sprite (pen 0 transparent).
 constexpr std::int32_t pensOfMode(std::int32_t mode) {
-    return mode == 0 ? 16 : mode == 1 ? 4 : 2;
+    return mode == 0 || mode == plusSpriteMode ? 16 : mode == 1 ? 4 : 2;
 }
 
 // How wide a screen pixel of mode is, in the narrowest pixels the screen shows (those of mode 2): 4, 2, 1.
 constexpr std::int32_t pixelWidth(std::int32_t mode) {
-    return mode == 0 ? 4 : mode == 1 ? 2 : 1;
+    return mode == 0 ? 4 : mode == 1 ? 2 : 1; // a Plus sprite pixel at magnification 1 is a mode 2 pixel
 }
 
 // The gate array's colour number of each firmware colour.

@@ -1,11 +1,15 @@
 // Reading the source picture: every pixel becomes a pen, every row is packed into packedPicture.
 #include "source_picture.h"
+#include "auto_palette.h"
 #include "format_text.h"
 #include "packing.h"
+#include "palette_choice.h"
+#include "plus.h"
 #include "screen_mode.h"
 
 #include "picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -93,8 +97,11 @@ void noteFarColour(Converter& converter, const ConverterSettings& settings, Pixe
 
 // Whether a colour (0xAARRGGBB) becomes a pen far from it under -p; transparent pixels under -t never do.
 bool isFarColour(const ConverterSettings& settings, std::uint32_t colour) {
-    if (settings.transparentPen >= 0 && colour >> 24 == 0) {
+    if ((settings.transparentPen >= 0 || settings.plusSprites) && colour >> 24 == 0) {
         return false;
+    }
+    if (settings.plusPalette) {
+        return false; // the colours were chosen for the picture itself
     }
     const std::int32_t pen = nearestPen(settings, colour);
     return colourDistance(colour, firmwareColour(settings.penColours[pen])) > farDistance;
@@ -191,9 +198,23 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     converter.pictureBytes = packedRowLength(settings.mode, width);
     converter.pictureRows = picture.header.height;
     unsigned char* pens = converter.outputBuffer;
+    // -d: every pixel's pen at once, since each one's error moves to its neighbours.
+    std::vector<unsigned char> dithered;
+    if (settings.dithering != Dithering::none) {
+        const std::vector<std::uint32_t> colours = pictureColours(picture);
+        std::uint32_t penColours[16];
+        for (std::int32_t pen = 0; pen < settings.penCount; ++pen) {
+            penColours[pen] = penRgb(settings, pen);
+        }
+        dithered = ditherPens(colours.data(), width, picture.header.height, penColours,
+                              settings.plusPalette && settings.plusSprites ? 1 : 0, settings.penCount,
+                              settings.dithering, settings.plusSprites ? 0 : settings.transparentPen);
+    }
     for (std::int32_t row = 0; row < picture.header.height; ++row) {
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        if (picture.header.indexed) {
+        if (!dithered.empty()) {
+            std::copy_n(dithered.begin() + static_cast<std::ptrdiff_t>(first), width, pens);
+        } else if (picture.header.indexed) {
             const std::uint8_t* indices = picture.indices.data() + first;
             for (std::int32_t x = 0; x < width; ++x) {
                 pens[x] = penOfIndex[indices[x]];
@@ -302,6 +323,12 @@ std::string readPlainBmp(Converter& converter, const ConverterSettings& settings
 std::int32_t nearestPen(const ConverterSettings& settings, std::uint32_t colour) {
     if (settings.transparentPen >= 0 && colour >> 24 == 0) {
         return settings.transparentPen;
+    }
+    if (settings.plusSprites && colour >> 24 == 0) {
+        return 0; // a Plus sprite's transparent pen
+    }
+    if (settings.plusPalette) {
+        return nearestPlusPen(settings.plusColours, settings.plusSprites ? 1 : 0, settings.penCount, colour);
     }
     return nearestFirmwarePen(settings.penColours, settings.penCount, colour);
 }

@@ -2,6 +2,7 @@
 // and the names they use.
 #include "sources.h"
 #include "format_text.h"
+#include "plus.h"
 #include "screen.h"
 #include "screen_mode.h"
 #include "source_names.h"
@@ -86,6 +87,30 @@ void arrayEndLines(std::string& text, SourceSyntax syntax) {
     text += '\n';
 }
 
+// The constants of -u, -U, -M and -s, after the five of every cut; none without those options.
+void copyConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
+    if (cut.stride != cut.blockBytes) {
+        constantLine(text, syntax, cut.name + "_STRIDE", cut.stride,
+                     "bytes from one block and its copies to the next");
+    }
+    if (cut.mirrorOffset != 0) {
+        constantLine(text, syntax, cut.name + "_MIRROR", cut.mirrorOffset,
+                     "where a block's mirror starts in its stride");
+    }
+    if (cut.shiftedWidth != 0) {
+        constantLine(text, syntax, cut.name + "_SHIFTED_WIDTH", cut.shiftedWidth,
+                     "screen bytes a line of a shifted copy");
+        constantLine(text, syntax, cut.name + "_SHIFTED_BYTES", cut.shiftedBytes,
+                     "bytes a shifted copy; the copies by 1, 2, ... pixels follow the block");
+    }
+    if (!cut.index.empty()) {
+        constantLine(text, syntax, cut.name + "_FIRST", cut.firstUnique,
+                     "the number of the array's first block");
+        constantLine(text, syntax, cut.name + "_BLOCKS", static_cast<std::int32_t>(cut.index.size()),
+                     "blocks cut, each an entry of the index");
+    }
+}
+
 // The five constants of a cut.
 void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, std::int32_t firstOffset) {
     constantLine(text, syntax, cut.name + "_WIDTH", cut.width, "screen bytes a line of a block");
@@ -94,6 +119,7 @@ void cutConstants(std::string& text, SourceSyntax syntax, const CutRecord& cut, 
     constantLine(text, syntax, cut.name + "_COUNT", cut.count, "blocks");
     constantLine(text, syntax, cut.name + "_OFFSET", firstOffset + cut.offset,
                  "of the first block in the output");
+    copyConstants(text, syntax, cut);
     if (!cut.stream.empty()) {
         constantLine(text, syntax, cut.name + "_ZX0_BYTES", static_cast<std::int32_t>(cut.stream.size()),
                      "bytes of the blocks' ZX0 stream");
@@ -107,7 +133,26 @@ std::string cutDimensions(const CutRecord& cut) {
     if (!cut.stream.empty()) {
         return "[" + cut.name + "_ZX0_BYTES]";
     }
-    return "[" + cut.name + "_COUNT][" + cut.name + "_BYTES]";
+    return "[" + cut.name + "_COUNT][" + cut.name + (cut.stride != cut.blockBytes ? "_STRIDE]" : "_BYTES]");
+}
+
+// Whether the cut has an array of blocks: under -u a command may cut only blocks met before.
+bool hasBlockArray(const CutRecord& cut) {
+    return cut.count > 0;
+}
+
+constexpr const char* indexComment =
+    "the unique block of every block cut, bit 7 mirrored, bit 6 flipped with -U";
+
+// The index array of a cut under -u or -U, named NAME_index.
+void indexArray(std::string& text, SourceSyntax syntax, const CutRecord& cut) {
+    if (cut.index.empty()) {
+        return;
+    }
+    commentLine(text, syntax, indexComment);
+    arrayStartLine(text, syntax, cut.name + "_index", "const unsigned char", "[" + cut.name + "_BLOCKS]");
+    byteLines(text, syntax, cut.index.data(), cut.index.size(), "    ");
+    arrayEndLines(text, syntax);
 }
 
 // The palette as two rows of bytes: firmware colours (the INK numbers) and gate array numbers, pen 0 first.
@@ -133,9 +178,33 @@ std::string penDimensions(const ConverterSettings& settings) {
 constexpr const char* firmwareComment = "the pens' firmware colours, pen 0 first";
 constexpr const char* hardwareComment = "the pens' gate array colours";
 
+constexpr const char* plusComment =
+    "the pens' CPC Plus colours as the palette registers take them (&6400 on; a sprite's pens 1-15 at "
+    "&6422): red << 4 | blue, then green";
+
+// -p plus: two bytes a pen, from pen 1 for Plus sprites (pen 0 is transparent) or else from pen 0.
+std::vector<unsigned char> plusPaletteBytes(const ConverterSettings& settings) {
+    std::vector<unsigned char> bytes;
+    for (std::int32_t pen = settings.plusSprites ? 1 : 0; pen < settings.penCount; ++pen) {
+        unsigned char two[2];
+        plusColourBytes(settings.plusColours[pen], two);
+        bytes.insert(bytes.end(), two, two + 2);
+    }
+    return bytes;
+}
+
 // The palette arrays of a target, named after its base name.
 void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettings& settings,
                    const std::string& base) {
+    if (settings.plusPalette) {
+        const std::vector<unsigned char> plus = plusPaletteBytes(settings);
+        commentLine(text, syntax, plusComment);
+        arrayStartLine(text, syntax, base + "_plus", "const unsigned char",
+                       formatText("[%d]", static_cast<int>(plus.size())));
+        byteLines(text, syntax, plus.data(), plus.size(), "    ");
+        arrayEndLines(text, syntax);
+        return;
+    }
     const PaletteBytes palette = paletteBytes(settings);
     const std::string dimensions = penDimensions(settings);
     commentLine(text, syntax, firmwareComment);
@@ -181,9 +250,16 @@ void sdasPreamble(std::string& text, const Converter& converter, const Converter
         sdasGlobalLine(text, targetBaseName(settings.targetPath));
     }
     for (const CutRecord& cut : converter.cuts) {
-        sdasGlobalLine(text, cut.name);
+        if (hasBlockArray(cut)) {
+            sdasGlobalLine(text, cut.name);
+        }
+        if (!cut.index.empty()) {
+            sdasGlobalLine(text, cut.name + "_index");
+        }
     }
-    if (withPalette) {
+    if (withPalette && settings.plusPalette) {
+        sdasGlobalLine(text, targetBaseName(settings.targetPath) + "_plus");
+    } else if (withPalette) {
         const std::string base = targetBaseName(settings.targetPath);
         sdasGlobalLine(text, base + "_firmware");
         sdasGlobalLine(text, base + "_hardware");
@@ -319,7 +395,9 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
     for (const std::string& name : taken) {
         used.insert(key(name));
     }
-    if (settings.penCount > 0 && !earlierHasPalette(settings, earlierText)) {
+    if (settings.plusPalette) {
+        used.insert(key(base + "_plus"));
+    } else if (settings.penCount > 0 && !earlierHasPalette(settings, earlierText)) {
         used.insert(key(base + "_firmware"));
         used.insert(key(base + "_hardware"));
     }
@@ -348,6 +426,12 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         for (const char* suffix : constantSuffixes) {
             names.push_back(cut.name + suffix);
         }
+        for (const char* suffix :
+             {"_STRIDE", "_MIRROR", "_SHIFTED_WIDTH", "_SHIFTED_BYTES", "_FIRST", "_BLOCKS", "_index"}) {
+            if (settings.uniqueBlocks != 0 || settings.mirrorCopies || settings.shiftCopies) {
+                names.push_back(cut.name + suffix);
+            }
+        }
         if (compressed && settings.format != OutputFormat::bin) {
             for (const char* suffix : streamSuffixes) {
                 names.push_back(cut.name + suffix);
@@ -371,11 +455,13 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     }
     const SourceSyntax syntax = targetSyntax(settings);
     commentLine(text, syntax,
-                formatText("gfxcut: %s in mode %d, MULX %d, MULY %d%s%s%s",
+                formatText("gfxcut: %s %s, MULX %d, MULY %d%s%s%s",
                            std::filesystem::path(settings.sourcePath).filename().string().c_str(),
-                           static_cast<int>(settings.mode), static_cast<int>(settings.MULX),
-                           static_cast<int>(settings.MULY), settings.transparentPen >= 0 ? ", masked" : "",
-                           settings.zigZag ? ", zig-zag" : "",
+                           settings.plusSprites
+                               ? "as CPC Plus sprites"
+                               : formatText("in mode %d", static_cast<int>(settings.mode)).c_str(),
+                           static_cast<int>(settings.MULX), static_cast<int>(settings.MULY),
+                           settings.transparentPen >= 0 ? ", masked" : "", settings.zigZag ? ", zig-zag" : "",
                            settings.compression == Compression::zx0 ? ", each array a ZX0 stream" : ""));
     text += '\n';
     if (syntax == SourceSyntax::sdas) {
@@ -383,17 +469,25 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
-        arrayStartLine(text, syntax, cut.name, "const unsigned char", cutDimensions(cut));
-        if (!cut.stream.empty()) {
-            byteLines(text, syntax, cut.stream.data(), cut.stream.size(), "    ");
+        if (hasBlockArray(cut)) {
+            arrayStartLine(text, syntax, cut.name, "const unsigned char", cutDimensions(cut));
+            if (!cut.stream.empty()) {
+                byteLines(text, syntax, cut.stream.data(), cut.stream.size(), "    ");
+            }
+            for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
+                blockStartLine(text, syntax);
+                byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.stride,
+                          static_cast<std::size_t>(cut.stride), "        ");
+                blockEndLine(text, syntax);
+            }
+            arrayEndLines(text, syntax);
+        } else {
+            text += '\n';
         }
-        for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
-            blockStartLine(text, syntax);
-            byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.blockBytes,
-                      static_cast<std::size_t>(cut.blockBytes), "        ");
-            blockEndLine(text, syntax);
-        }
-        arrayEndLines(text, syntax);
+    }
+    // After all blocks, so that the fragment's bytes stay those of the raw output.
+    for (const CutRecord& cut : converter.cuts) {
+        indexArray(text, syntax, cut);
     }
     // After the blocks, so that assembled the fragment starts with the bytes of the raw output.
     if (withPalette) {
@@ -420,6 +514,9 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
             cutConstants(text, syntax, cut, firstOffset);
             text += '\n';
         }
+        for (const CutRecord& cut : converter.cuts) {
+            indexArray(text, syntax, cut);
+        }
         return;
     }
     // A C header holds declarations and macros only, so that any number of files may include it, and the
@@ -436,7 +533,12 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
         externLine(text, targetBaseName(settings.targetPath) + screenDimensions(settings));
         text += '\n';
     }
-    if (withPalette && !cTarget) {
+    if (withPalette && !cTarget && settings.plusPalette) {
+        const std::vector<unsigned char> plus = plusPaletteBytes(settings);
+        byteListMacroLine(text, targetBaseName(settings.listingPath) + "_PLUS", plus.data(), plus.size(),
+                          plusComment);
+        text += '\n';
+    } else if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
         const std::string base = targetBaseName(settings.listingPath);
         byteListMacroLine(text, base + "_FIRMWARE", palette.firmware,
@@ -447,12 +549,22 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
-        if (cTarget) {
+        if (cTarget && hasBlockArray(cut)) {
             externLine(text, cut.name + cutDimensions(cut));
+        }
+        if (cTarget && !cut.index.empty()) {
+            externLine(text, cut.name + "_index[" + cut.name + "_BLOCKS]");
+        } else if (!cut.index.empty()) {
+            byteListMacroLine(text, cut.name + "_INDEX", cut.index.data(), cut.index.size(), indexComment);
         }
         text += '\n';
     }
-    if (withPalette && cTarget) {
+    if (withPalette && cTarget && settings.plusPalette) {
+        commentLine(text, syntax, plusComment);
+        externLine(text, targetBaseName(settings.targetPath) +
+                             formatText("_plus[%d]", static_cast<int>(plusPaletteBytes(settings).size())));
+        text += '\n';
+    } else if (withPalette && cTarget) {
         const std::string base = targetBaseName(settings.targetPath);
         const std::string dimensions = penDimensions(settings);
         commentLine(text, syntax, firmwareComment);
