@@ -1,12 +1,12 @@
-; ZX0 (format version 2, forward) decompressor for the Z80, for SDCC's assembler (sdasz80).
+; ZX0 (format version 2, forward) decompressor for the Z80, the small one, for SDCC's assembler (sdasz80).
 ;
 ; C: void zx0_decompress(const void *source, void *destination), declared in zx0_decompress.h with
 ; __sdcccall(1), SDCC's calling convention since 4.2: source in HL, destination in DE, nothing on the
 ; stack, nothing returned. Assembler callers load HL and DE and call _zx0_decompress.
 ; On return HL points just past the stream's last byte and DE just past the output's last byte.
 ; Registers: AF, BC, DE, HL change (SDCC lets a function change them); IX, IY, the alternate set and
-; interrupts are left alone. Stack: 4 bytes below the return address. No memory is written but the
-; output (and that stack). Size: 85 bytes, in the area _CODE. Speed: see docs/performance.md.
+; interrupts are left alone. Stack: 6 bytes below the return address. No memory is written but the
+; output (and that stack). Size: 87 bytes, in the area _CODE. Speed: see docs/performance.md.
 ; The same routine as zx0_decompress.asm, which describes the stream.
 
         .module zx0_decompress
@@ -16,35 +16,28 @@
 _zx0_decompress::
         ld      bc, #0xffff             ; the last offset starts at 1: -1 on the stack
         push    bc
+        inc     bc                      ; BC = 0, as every LDIR leaves it
         ld      a, #0x80                ; the bit buffer: empty but for its end marker
 zx0_literals:
         call    zx0_gamma               ; BC = how many literal bytes
         ldir
         add     a, a                    ; after literals: 0 repeats the last offset, 1 a new one
-        jr      nz, zx0_after_literals
-        ld      a, (hl)
-        inc     hl
-        rla
-zx0_after_literals:
-        jr      c, zx0_new_offset
+        call    z, zx0_refill
+        jr      nc, zx0_repeat
+        pop     bc                      ; the last offset is done with
+        jr      zx0_new_offset
+zx0_repeat:
         call    zx0_gamma               ; BC = length of the copy at the last offset
 zx0_copy:
+        add     a, a                    ; the flag after the copy, taken before it: 0 literals, 1 a new offset
+        call    z, zx0_refill
         ex      (sp), hl                ; HL = -offset; the stream pointer waits on the stack
-        push    hl
-        add     hl, de                  ; the copy's source: so far back in the output
+        jr      nc, zx0_copy_keep
+        add     hl, de                  ; a new offset follows: this one is not kept
         ldir
         pop     hl
-        ex      (sp), hl                ; the stream pointer back; -offset on the stack again
-        add     a, a                    ; after a copy: 0 is literals, 1 a new offset
-        jr      nz, zx0_after_copy
-        ld      a, (hl)
-        inc     hl
-        rla
-zx0_after_copy:
-        jr      nc, zx0_literals
 zx0_new_offset:
-        pop     bc                      ; the old offset is done with
-        ld      bc, #0xfffe             ; the high part's data bits come inverted: from -2 (not 1)
+        ld      c, #0xfe                ; the high part's data bits come inverted: from -2 (not 1)
         call    zx0_gamma_control       ; the code builds C = 255 - H
         inc     c                       ; C = 256 - H, so zero means H = 256: the end
         ret     z
@@ -58,27 +51,32 @@ zx0_new_offset:
         call    nc, zx0_gamma_data      ; a 0 control bit: the length goes on
         inc     bc                      ; new offsets copy at least two bytes
         jr      zx0_copy
+zx0_copy_keep:
+        push    hl                      ; literals follow: keep -offset for a repeat
+        add     hl, de                  ; the copy's source: so far back in the output
+        ldir
+        pop     hl
+        ex      (sp), hl                ; the stream pointer back; -offset on the stack again
+        jr      zx0_literals
 
-; BC = an interlaced Elias gamma code read from the bit buffer A (refilled from HL). Entered at
-; zx0_gamma_control with BC = -2 it reads a code whose data bits come inverted and gives its value
-; complemented: BC = -1 - value.
+; BC = an interlaced Elias gamma code read from the bit buffer A; entered at zx0_gamma with BC = 0. Entered
+; at zx0_gamma_control with C = $fe it reads a code whose data bits come inverted and leaves C = 255 - value.
 zx0_gamma:
-        ld      bc, #1
+        inc     c
 zx0_gamma_control:
         add     a, a
-        jr      nz, zx0_gamma_stop
-        ld      a, (hl)
-        inc     hl
-        rla
-zx0_gamma_stop:
+        call    z, zx0_refill
         ret     c                       ; control bit 1: the code ends
 zx0_gamma_data:
         add     a, a
-        jr      nz, zx0_gamma_shift
-        ld      a, (hl)
-        inc     hl
-        rla
-zx0_gamma_shift:
+        call    z, zx0_refill
         rl      c
         rl      b
         jr      zx0_gamma_control
+
+; The bit buffer ran out: the next stream byte, its top bit in carry, the end marker shifted in below.
+zx0_refill:
+        ld      a, (hl)
+        inc     hl
+        rla
+        ret

@@ -1,0 +1,156 @@
+; ZX0 (format version 2, forward) decompressor for the Z80, the fast one, in the syntax pasmo and z80asm
+; both take.
+;
+; Call zx0_decompress_fast with HL = the first byte of the compressed stream and DE = where the output
+; goes. On return HL points just past the stream's last byte and DE just past the output's last byte.
+; Registers: AF, BC, DE, HL change; IX, IY, the alternate set and interrupts are left alone.
+; Stack: 6 bytes below the return address. No memory is written but the output (and that stack), so the
+; routine runs from ROM too.
+; Size: 181 bytes. Speed: see docs/performance.md (T-states per output byte, measured on an emulated
+; Z80); zx0_decompress.asm is smaller and slower, and describes the stream.
+; In place: the output may overlap the stream when the stream's end lies at least the compressor's
+; delta beyond the output's end.
+;
+; Where the small routine calls, this one reads the bits in line: a control bit of 1 that ends a code at
+; once (a single literal, a high part of 1, a copy of two bytes) costs no call, and a copy of two bytes
+; at a near offset is two LDIs. Between a copy and the flag after it HL holds the copy's source end and
+; the stream pointer waits on the stack: a new offset takes it back, literals first keep -offset
+; (source end - destination end) on the stack for a repeat.
+
+zx0_decompress_fast:
+        ld      bc, $ffff               ; the last offset starts at 1: -1 on the stack
+        push    bc
+        ld      a, $80                  ; the bit buffer: empty but for its end marker
+zx0f_literals:
+        ld      bc, 1                   ; BC = how many literal bytes (mostly one)
+        add     a, a
+        jp      nz, zx0f_bit1
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit1:
+        call    nc, zx0f_gamma_data
+        ldir
+        add     a, a                    ; after literals: 0 repeats the last offset, 1 a new one
+        jp      nz, zx0f_bit2
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit2:
+        jr      c, zx0f_new_after_literals
+        ld      bc, 1                   ; BC = length of the copy at the last offset
+        add     a, a
+        jp      nz, zx0f_bit3
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit3:
+        call    nc, zx0f_gamma_data
+zx0f_copy:
+        ex      (sp), hl                ; HL = -offset; the stream pointer waits on the stack
+        add     hl, de                  ; the copy's source
+        ldir
+; After every copy: HL = the source's end, the stream pointer on the stack.
+zx0f_copied:
+        add     a, a                    ; 0 literals, 1 a new offset
+        jp      nz, zx0f_bit4
+        ex      (sp), hl
+        ld      a, (hl)
+        inc     hl
+        ex      (sp), hl
+        rla
+zx0f_bit4:
+        jr      nc, zx0f_keep_offset
+        pop     hl                      ; the stream pointer back
+zx0f_new_offset:
+        add     a, a                    ; the high part's first control bit: 1 is the high part 1
+        jp      nz, zx0f_bit5
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit5:
+        jr      nc, zx0f_high_part
+        ld      c, (hl)                 ; L: offset = 128 - (L >> 1)
+        inc     hl
+        rr      c                       ; C = 0x80 + (L >> 1), carry = the length's first control bit
+        jr      nc, zx0f_near_length
+        push    hl                      ; length 2: two LDIs, the stream pointer on the stack
+        ld      h, $ff
+        ld      l, c
+        add     hl, de
+        ldi
+        ldi
+        jp      zx0f_copied
+zx0f_near_length:
+        ld      b, $ff                  ; BC = -offset
+zx0f_length:
+        push    bc                      ; the new last offset
+        ld      bc, 1                   ; the length, less one, from its first data bit on
+        call    zx0f_gamma_data
+        inc     bc
+        jp      zx0f_copy
+zx0f_keep_offset:
+        sbc     hl, de                  ; carry is 0: HL = source - destination = -offset
+        ex      (sp), hl                ; kept on the stack for a repeat; the stream pointer back
+        jp      zx0f_literals
+zx0f_new_after_literals:
+        pop     bc                      ; the last offset is done with
+        jp      zx0f_new_offset
+zx0f_high_part:
+        ld      c, $fe                  ; the data bits come inverted: from -2 (not 1), C = 255 - H
+zx0f_high_loop:
+        add     a, a
+        call    z, zx0f_refill
+        rl      c
+        add     a, a
+        call    z, zx0f_refill
+        jr      nc, zx0f_high_loop
+        inc     c                       ; C = 256 - H, so zero means H = 256: the end
+        ret     z
+        ld      b, c                    ; carry is 1 from the control bit
+        ld      c, (hl)                 ; L
+        inc     hl
+        rr      b                       ; BC = 0x8000 + (256 - H) * 128 + (L >> 1) = -offset
+        rr      c                       ; and carry = L's lowest bit, the length's first control bit
+        jr      nc, zx0f_length
+        push    hl                      ; length 2
+        ld      h, b
+        ld      l, c
+        add     hl, de
+        ldi
+        ldi
+        jp      zx0f_copied
+
+; The rest of an interlaced Elias gamma code whose value so far is BC (1), its next bit a data bit: the
+; first step in C alone, then in BC.
+zx0f_gamma_data:
+        add     a, a
+        jp      nz, zx0f_bit6
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit6:
+        rl      c
+        add     a, a
+        jp      nz, zx0f_bit7
+        ld      a, (hl)
+        inc     hl
+        rla
+zx0f_bit7:
+        ret     c
+zx0f_gamma_loop:
+        add     a, a
+        call    z, zx0f_refill
+        rl      c
+        rl      b
+        add     a, a
+        call    z, zx0f_refill
+        jr      nc, zx0f_gamma_loop
+        ret
+
+; The bit buffer ran out: the next stream byte, its top bit in carry, the end marker shifted in below.
+zx0f_refill:
+        ld      a, (hl)
+        inc     hl
+        rla
+        ret
