@@ -6,31 +6,34 @@
 ; Registers: AF, BC, DE, HL change; IX, IY, the alternate set and interrupts are left alone.
 ; Stack: 6 bytes below the return address. No memory is written but the output (and that stack), so the
 ; routine runs from ROM too.
-; Size: 181 bytes. Speed: see docs/performance.md (T-states per output byte, measured on an emulated
+; Size: 187 bytes. Speed: see docs/performance.md (T-states per output byte, measured on an emulated
 ; Z80); zx0_decompress.asm is smaller and slower, and describes the stream.
 ; In place: the output may overlap the stream when the stream's end lies at least the compressor's
 ; delta beyond the output's end.
 ;
 ; Where the small routine calls, this one reads the bits in line: a control bit of 1 that ends a code at
-; once (a single literal, a high part of 1, a copy of two bytes) costs no call, and a copy of two bytes
-; at a near offset is two LDIs. Between a copy and the flag after it HL holds the copy's source end and
-; the stream pointer waits on the stack: a new offset takes it back, literals first keep -offset
-; (source end - destination end) on the stack for a repeat.
+; once (a single literal, a high part of 1, a copy of two bytes) costs no call, a single literal is an
+; LDI and a copy of two bytes two LDIs. Between a copy and the flag after it HL holds the copy's source
+; end and the stream pointer waits on the stack: a new offset takes it back, literals first keep
+; -offset (source end - destination end) on the stack for a repeat.
+; A bit read in line is ADD A,A, then, only when the buffer ran out (zero), the next stream byte shifted
+; in behind the end marker (LD A,(HL) / INC HL / RLA); right after a copy the stream pointer is read
+; through the stack (EX (SP),HL around it).
 
 zx0_decompress_fast:
         ld      bc, $ffff               ; the last offset starts at 1: -1 on the stack
         push    bc
         ld      a, $80                  ; the bit buffer: empty but for its end marker
 zx0f_literals:
-        ld      bc, 1                   ; BC = how many literal bytes (mostly one)
-        add     a, a
+        add     a, a                    ; a control bit of 1: a single literal byte
         jp      nz, zx0f_bit1
         ld      a, (hl)
         inc     hl
         rla
 zx0f_bit1:
-        call    nc, zx0f_gamma_data
-        ldir
+        jr      nc, zx0f_literal_run
+        ldi
+zx0f_after_literals:
         add     a, a                    ; after literals: 0 repeats the last offset, 1 a new one
         jp      nz, zx0f_bit2
         ld      a, (hl)
@@ -96,6 +99,11 @@ zx0f_keep_offset:
 zx0f_new_after_literals:
         pop     bc                      ; the last offset is done with
         jp      zx0f_new_offset
+zx0f_literal_run:
+        ld      bc, 1                   ; BC = how many literal bytes
+        call    zx0f_gamma_data
+        ldir
+        jr      zx0f_after_literals
 zx0f_high_part:
         ld      c, $fe                  ; the data bits come inverted: from -2 (not 1), C = 255 - H
 zx0f_high_loop:

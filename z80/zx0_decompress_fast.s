@@ -6,7 +6,7 @@
 ; On return HL points just past the stream's last byte and DE just past the output's last byte.
 ; Registers: AF, BC, DE, HL change (SDCC lets a function change them); IX, IY, the alternate set and
 ; interrupts are left alone. Stack: 6 bytes below the return address. No memory is written but the
-; output (and that stack). Size: 181 bytes, in the area _CODE. Speed: see docs/performance.md.
+; output (and that stack). Size: 187 bytes, in the area _CODE. Speed: see docs/performance.md.
 ; The same routine as zx0_decompress_fast.asm, which tells how it differs from the small one.
 
         .module zx0_decompress_fast
@@ -18,15 +18,15 @@ _zx0_decompress_fast::
         push    bc
         ld      a, #0x80                ; the bit buffer: empty but for its end marker
 zx0f_literals:
-        ld      bc, #1                  ; BC = how many literal bytes (mostly one)
-        add     a, a
+        add     a, a                    ; a control bit of 1: a single literal byte
         jp      nz, zx0f_bit1
         ld      a, (hl)
         inc     hl
         rla
 zx0f_bit1:
-        call    nc, zx0f_gamma_data
-        ldir
+        jr      nc, zx0f_literal_run
+        ldi
+zx0f_after_literals:
         add     a, a                    ; after literals: 0 repeats the last offset, 1 a new one
         jp      nz, zx0f_bit2
         ld      a, (hl)
@@ -92,6 +92,11 @@ zx0f_keep_offset:
 zx0f_new_after_literals:
         pop     bc                      ; the last offset is done with
         jp      zx0f_new_offset
+zx0f_literal_run:
+        ld      bc, #1                  ; BC = how many literal bytes
+        call    zx0f_gamma_data
+        ldir
+        jr      zx0f_after_literals
 zx0f_high_part:
         ld      c, #0xfe                ; the data bits come inverted: from -2 (not 1), C = 255 - H
 zx0f_high_loop:
