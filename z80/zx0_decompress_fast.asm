@@ -4,9 +4,9 @@
 ; Call zx0_decompress_fast with HL = the first byte of the compressed stream and DE = where the output
 ; goes. On return HL points just past the stream's last byte and DE just past the output's last byte.
 ; Registers: AF, BC, DE, HL change; IX, IY, the alternate set and interrupts are left alone.
-; Stack: 6 bytes below the return address. No memory is written but the output (and that stack), so the
+; Stack: 4 bytes below the return address. No memory is written but the output (and that stack), so the
 ; routine runs from ROM too.
-; Size: 187 bytes. Speed: see docs/performance.md (T-states per output byte, measured on an emulated
+; Size: 185 bytes. Speed: see docs/performance.md (T-states per output byte, measured on an emulated
 ; Z80); zx0_decompress.asm is smaller and slower, and describes the stream.
 ; In place: the output may overlap the stream when the stream's end lies at least the compressor's
 ; delta beyond the output's end.
@@ -17,7 +17,8 @@
 ; end and the stream pointer waits on the stack: a new offset takes it back, literals first keep
 ; -offset (source end - destination end) on the stack for a repeat.
 ; A bit read in line is ADD A,A, then, only when the buffer ran out (zero), the next stream byte shifted
-; in behind the end marker (LD A,(HL) / INC HL / RLA); right after a copy the stream pointer is read
+; in behind the end marker (LD A,(HL) / INC HL / RLA), in line behind a JP NZ or, where it is read most,
+; out of line behind an untaken JR Z (zx0f_fetch_*); right after a copy the stream pointer is read
 ; through the stack (EX (SP),HL around it).
 
 zx0_decompress_fast:
@@ -56,21 +57,13 @@ zx0f_copy:
 ; After every copy: HL = the source's end, the stream pointer on the stack.
 zx0f_copied:
         add     a, a                    ; 0 literals, 1 a new offset
-        jp      nz, zx0f_bit4
-        ex      (sp), hl
-        ld      a, (hl)
-        inc     hl
-        ex      (sp), hl
-        rla
+        jr      z, zx0f_fetch_copied
 zx0f_bit4:
         jr      nc, zx0f_keep_offset
         pop     hl                      ; the stream pointer back
 zx0f_new_offset:
         add     a, a                    ; the high part's first control bit: 1 is the high part 1
-        jp      nz, zx0f_bit5
-        ld      a, (hl)
-        inc     hl
-        rla
+        jr      z, zx0f_fetch_new
 zx0f_bit5:
         jr      nc, zx0f_high_part
         ld      c, (hl)                 ; L: offset = 128 - (L >> 1)
@@ -105,14 +98,8 @@ zx0f_literal_run:
         ldir
         jr      zx0f_after_literals
 zx0f_high_part:
-        ld      c, $fe                  ; the data bits come inverted: from -2 (not 1), C = 255 - H
-zx0f_high_loop:
-        add     a, a
-        call    z, zx0f_refill
-        rl      c
-        add     a, a
-        call    z, zx0f_refill
-        jr      nc, zx0f_high_loop
+        ld      c, $fe                  ; the data bits come inverted: from -2 (not 1)
+        call    zx0f_gamma_data         ; the code builds C = 255 - H (B is not used)
         inc     c                       ; C = 256 - H, so zero means H = 256: the end
         ret     z
         ld      b, c                    ; carry is 1 from the control bit
@@ -129,14 +116,11 @@ zx0f_high_loop:
         ldi
         jp      zx0f_copied
 
-; The rest of an interlaced Elias gamma code whose value so far is BC (1), its next bit a data bit: the
-; first step in C alone, then in BC.
+; The rest of an interlaced Elias gamma code whose value so far is BC (1, or C = $fe for the inverted
+; high part), its next bit a data bit: the first step in C alone, then in BC.
 zx0f_gamma_data:
         add     a, a
-        jp      nz, zx0f_bit6
-        ld      a, (hl)
-        inc     hl
-        rla
+        jr      z, zx0f_fetch_bit6
 zx0f_bit6:
         rl      c
         add     a, a
@@ -148,17 +132,39 @@ zx0f_bit7:
         ret     c
 zx0f_gamma_loop:
         add     a, a
-        call    z, zx0f_refill
+        jr      z, zx0f_fetch_data
+zx0f_data_read:
         rl      c
         rl      b
         add     a, a
-        call    z, zx0f_refill
+        jr      z, zx0f_fetch_control
+zx0f_control_read:
         jr      nc, zx0f_gamma_loop
         ret
-
-; The bit buffer ran out: the next stream byte, its top bit in carry, the end marker shifted in below.
-zx0f_refill:
+zx0f_fetch_copied:
+        ex      (sp), hl                ; the stream pointer is on the stack after a copy
+        ld      a, (hl)
+        inc     hl
+        ex      (sp), hl
+        rla
+        jr      zx0f_bit4
+zx0f_fetch_new:
         ld      a, (hl)
         inc     hl
         rla
-        ret
+        jr      zx0f_bit5
+zx0f_fetch_bit6:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_bit6
+zx0f_fetch_data:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_data_read
+zx0f_fetch_control:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_control_read

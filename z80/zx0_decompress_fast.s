@@ -5,8 +5,8 @@
 ; the stack, nothing returned. Assembler callers load HL and DE and call _zx0_decompress_fast.
 ; On return HL points just past the stream's last byte and DE just past the output's last byte.
 ; Registers: AF, BC, DE, HL change (SDCC lets a function change them); IX, IY, the alternate set and
-; interrupts are left alone. Stack: 6 bytes below the return address. No memory is written but the
-; output (and that stack). Size: 187 bytes, in the area _CODE. Speed: see docs/performance.md.
+; interrupts are left alone. Stack: 4 bytes below the return address. No memory is written but the
+; output (and that stack). Size: 185 bytes, in the area _CODE. Speed: see docs/performance.md.
 ; The same routine as zx0_decompress_fast.asm, which tells how it differs from the small one.
 
         .module zx0_decompress_fast
@@ -49,21 +49,13 @@ zx0f_copy:
 ; After every copy: HL = the source's end, the stream pointer on the stack.
 zx0f_copied:
         add     a, a                    ; 0 literals, 1 a new offset
-        jp      nz, zx0f_bit4
-        ex      (sp), hl
-        ld      a, (hl)
-        inc     hl
-        ex      (sp), hl
-        rla
+        jr      z, zx0f_fetch_copied
 zx0f_bit4:
         jr      nc, zx0f_keep_offset
         pop     hl                      ; the stream pointer back
 zx0f_new_offset:
         add     a, a                    ; the high part's first control bit: 1 is the high part 1
-        jp      nz, zx0f_bit5
-        ld      a, (hl)
-        inc     hl
-        rla
+        jr      z, zx0f_fetch_new
 zx0f_bit5:
         jr      nc, zx0f_high_part
         ld      c, (hl)                 ; L: offset = 128 - (L >> 1)
@@ -98,14 +90,8 @@ zx0f_literal_run:
         ldir
         jr      zx0f_after_literals
 zx0f_high_part:
-        ld      c, #0xfe                ; the data bits come inverted: from -2 (not 1), C = 255 - H
-zx0f_high_loop:
-        add     a, a
-        call    z, zx0f_refill
-        rl      c
-        add     a, a
-        call    z, zx0f_refill
-        jr      nc, zx0f_high_loop
+        ld      c, #0xfe                ; the data bits come inverted: from -2 (not 1)
+        call    zx0f_gamma_data         ; the code builds C = 255 - H (B is not used)
         inc     c                       ; C = 256 - H, so zero means H = 256: the end
         ret     z
         ld      b, c                    ; carry is 1 from the control bit
@@ -122,14 +108,11 @@ zx0f_high_loop:
         ldi
         jp      zx0f_copied
 
-; The rest of an interlaced Elias gamma code whose value so far is BC (1), its next bit a data bit: the
-; first step in C alone, then in BC.
+; The rest of an interlaced Elias gamma code whose value so far is BC (1, or C = $fe for the inverted
+; high part), its next bit a data bit: the first step in C alone, then in BC.
 zx0f_gamma_data:
         add     a, a
-        jp      nz, zx0f_bit6
-        ld      a, (hl)
-        inc     hl
-        rla
+        jr      z, zx0f_fetch_bit6
 zx0f_bit6:
         rl      c
         add     a, a
@@ -141,17 +124,39 @@ zx0f_bit7:
         ret     c
 zx0f_gamma_loop:
         add     a, a
-        call    z, zx0f_refill
+        jr      z, zx0f_fetch_data
+zx0f_data_read:
         rl      c
         rl      b
         add     a, a
-        call    z, zx0f_refill
+        jr      z, zx0f_fetch_control
+zx0f_control_read:
         jr      nc, zx0f_gamma_loop
         ret
-
-; The bit buffer ran out: the next stream byte, its top bit in carry, the end marker shifted in below.
-zx0f_refill:
+zx0f_fetch_copied:
+        ex      (sp), hl                ; the stream pointer is on the stack after a copy
+        ld      a, (hl)
+        inc     hl
+        ex      (sp), hl
+        rla
+        jr      zx0f_bit4
+zx0f_fetch_new:
         ld      a, (hl)
         inc     hl
         rla
-        ret
+        jr      zx0f_bit5
+zx0f_fetch_bit6:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_bit6
+zx0f_fetch_data:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_data_read
+zx0f_fetch_control:
+        ld      a, (hl)
+        inc     hl
+        rla
+        jr      zx0f_control_read
