@@ -33,8 +33,10 @@ foreach(program gfxcut mapedit mapedit-headless maprender mapexport mapimport)
 endforeach()
 
 # The ZX0 decompressors for the Z80 a game includes: share/cpctiles/z80/ (on Windows z80/ in the zip).
-set(z80Decompressors ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.asm ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.s
-                     ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.h)
+set(z80Decompressors
+    ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.asm ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.s
+    ${PROJECT_SOURCE_DIR}/z80/zx0_decompress.h ${PROJECT_SOURCE_DIR}/z80/zx0_decompress_fast.asm
+    ${PROJECT_SOURCE_DIR}/z80/zx0_decompress_fast.s ${PROJECT_SOURCE_DIR}/z80/zx0_decompress_fast.h)
 
 if(WIN32)
     # The zip holds what a Windows user runs and reads, at its top: gfxcut.exe, mapedit.exe, mapexport.exe,

@@ -35,7 +35,8 @@ for path in ./usr/bin/gfxcut ./usr/bin/mapedit ./usr/bin/mapedit-headless ./usr/
     ./usr/share/man/man1/mapedit-headless.1.gz ./usr/share/man/man1/maprender.1.gz \
     ./usr/bin/mapexport ./usr/share/man/man1/mapexport.1.gz ./usr/share/man/man1/mapimport.1.gz \
     ./usr/share/cpctiles/z80/zx0_decompress.asm ./usr/share/cpctiles/z80/zx0_decompress.s \
-    ./usr/share/cpctiles/z80/zx0_decompress.h \
+    ./usr/share/cpctiles/z80/zx0_decompress.h ./usr/share/cpctiles/z80/zx0_decompress_fast.asm \
+    ./usr/share/cpctiles/z80/zx0_decompress_fast.s ./usr/share/cpctiles/z80/zx0_decompress_fast.h \
     $doc/README.md $doc/formats.md $doc/copyright $doc/examples/forest.til $doc/examples/tiles.cut; do
     grep -qx -- "$path" <<<"$contents" || fail "$path is not in the package"
 done
@@ -133,7 +134,7 @@ listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | t
 expected="LICENSE.txt README.txt examples/forest.dib examples/forest.map examples/forest.til \
 examples/slanted.dib examples/slanted.map examples/slanted.til examples/tiles.bmp examples/tiles.cut \
 gfxcut.exe keys.txt mapedit.exe mapexport.exe mapimport.exe z80/zx0_decompress.asm z80/zx0_decompress.h \
-z80/zx0_decompress.s "
+z80/zx0_decompress.s z80/zx0_decompress_fast.asm z80/zx0_decompress_fast.h z80/zx0_decompress_fast.s "
 [ "$listed" = "$expected" ] || fail "$zip holds $listed"
 unzip -p "$zip" '*/LICENSE.txt' | grep -q 'Copyright (c) 2026 the cpctiles developers' || fail "no licence in $zip"
 if unzip -p "$zip" '*/README.txt' | grep -nE 'build/bin/[a-z]'; then

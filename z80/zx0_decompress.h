@@ -1,4 +1,4 @@
-/* The C declaration of zx0_decompress.s, the ZX0 (format version 2, forward) decompressor, for SDCC. */
+/* The C declaration of zx0_decompress.s, the small ZX0 (format version 2, forward) decompressor, for SDCC. */
 #ifndef ZX0_DECOMPRESS_H
 #define ZX0_DECOMPRESS_H
 

@@ -9,14 +9,23 @@ namespace {
 // The assembled images, built by CMake next to this test (see tests/z80/CMakeLists.txt).
 std::string imagePath(Z80Decompressor decompressor) {
     switch (decompressor) {
-    case Z80Decompressor::pasmo:
-        return Z80_IMAGE_PASMO;
-    case Z80Decompressor::z80asm:
-        return Z80_IMAGE_Z80ASM;
-    case Z80Decompressor::sdcc:
+    case Z80Decompressor::smallPasmo:
+        return Z80_IMAGE_SMALL_PASMO;
+    case Z80Decompressor::smallZ80asm:
+        return Z80_IMAGE_SMALL_Z80ASM;
+    case Z80Decompressor::fastPasmo:
+        return Z80_IMAGE_FAST_PASMO;
+    case Z80Decompressor::fastZ80asm:
+        return Z80_IMAGE_FAST_Z80ASM;
+    case Z80Decompressor::smallSdcc:
+    case Z80Decompressor::fastSdcc:
         break;
     }
     return Z80_IMAGE_SDCC;
+}
+
+bool isSdcc(Z80Decompressor decompressor) {
+    return decompressor == Z80Decompressor::smallSdcc || decompressor == Z80Decompressor::fastSdcc;
 }
 
 const std::vector<unsigned char>& image(Z80Decompressor decompressor, std::string& reason) {
@@ -36,14 +45,20 @@ unsigned char fillerByte(std::size_t address) {
 
 const char* decompressorName(Z80Decompressor decompressor) {
     switch (decompressor) {
-    case Z80Decompressor::pasmo:
-        return "pasmo";
-    case Z80Decompressor::z80asm:
-        return "z80asm";
-    case Z80Decompressor::sdcc:
+    case Z80Decompressor::smallPasmo:
+        return "small routine, pasmo";
+    case Z80Decompressor::smallZ80asm:
+        return "small routine, z80asm";
+    case Z80Decompressor::smallSdcc:
+        return "small routine, sdcc";
+    case Z80Decompressor::fastPasmo:
+        return "fast routine, pasmo";
+    case Z80Decompressor::fastZ80asm:
+        return "fast routine, z80asm";
+    case Z80Decompressor::fastSdcc:
         break;
     }
-    return "sdcc";
+    return "fast routine, sdcc";
 }
 
 namespace {
@@ -67,7 +82,7 @@ Z80Decompression runDecompressor(Z80Decompressor decompressor, const std::vector
     for (std::size_t address = freeMemory; address < memory.size(); ++address) {
         memory[address] = fillerByte(address);
     }
-    const bool routine = decompressor != Z80Decompressor::sdcc;
+    const bool routine = !isSdcc(decompressor);
     const unsigned programOrigin = routine ? routineOrigin : 0;
     std::copy_n(program.begin(), std::min<std::size_t>(program.size(), imageEnd - programOrigin),
                 memory.begin() + programOrigin);
@@ -79,6 +94,7 @@ Z80Decompression runDecompressor(Z80Decompressor decompressor, const std::vector
     memory[parameters + 1] = static_cast<unsigned char>(source >> 8);
     memory[parameters + 2] = static_cast<unsigned char>(destination);
     memory[parameters + 3] = static_cast<unsigned char>(destination >> 8);
+    memory[parameters + 4] = decompressor == Z80Decompressor::fastSdcc ? 1 : 0;
     std::copy(stream.begin(), stream.end(), memory.begin() + source);
     const Z80Memory before = memory;
 
@@ -121,7 +137,7 @@ Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector
 Z80Decompression decompressFirstStreamOnZ80(const std::vector<unsigned char>& streams,
                                             std::size_t outputLimit) {
     const auto source = static_cast<unsigned>(65536 - std::min<std::size_t>(streams.size(), 65536));
-    return runDecompressor(Z80Decompressor::pasmo, streams, outputLimit, source, freeMemory, false);
+    return runDecompressor(Z80Decompressor::smallPasmo, streams, outputLimit, source, freeMemory, false);
 }
 
 Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector<unsigned char>& stream,

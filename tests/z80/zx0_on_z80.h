@@ -1,5 +1,5 @@
-// Our ZX0 decompressors run on the emulated Z80: the routine as pasmo and z80asm assemble it, and the
-// SDCC one called from a C program built with sdcc, sdasz80, sdldz80 and makebin.
+// Our ZX0 decompressors run on the emulated Z80: the small and the fast routine, each as pasmo and z80asm
+// assemble it and in its SDCC syntax called from a C program built with sdcc, sdasz80, sdldz80 and makebin.
 #pragma once
 
 #include "z80_machine.h"
@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-enum class Z80Decompressor { pasmo, z80asm, sdcc };
+enum class Z80Decompressor { smallPasmo, smallZ80asm, smallSdcc, fastPasmo, fastZ80asm, fastSdcc };
 
-inline constexpr Z80Decompressor allZ80Decompressors[] = {Z80Decompressor::pasmo, Z80Decompressor::z80asm,
-                                                          Z80Decompressor::sdcc};
+inline constexpr Z80Decompressor allZ80Decompressors[] = {
+    Z80Decompressor::smallPasmo, Z80Decompressor::smallZ80asm, Z80Decompressor::smallSdcc,
+    Z80Decompressor::fastPasmo,  Z80Decompressor::fastZ80asm,  Z80Decompressor::fastSdcc};
 
+// "small routine, pasmo" and so on.
 const char* decompressorName(Z80Decompressor decompressor);
 
 // The memory map of a run: the program below imageEnd (the pasmo and z80asm routine at routineOrigin,
-// called from address 0), the stack below stackTop, the SDCC program's two parameters (source and
-// destination, little-endian words) at parameters, and free memory from freeMemory to the end.
+// called from address 0), the stack below stackTop, the SDCC program's parameters at parameters (source
+// and destination, little-endian words, then a byte choosing the routine: 0 the small one, 1 the fast
+// one), and free memory from freeMemory to the end.
 inline constexpr unsigned routineOrigin = 0x0100;
 inline constexpr unsigned imageEnd = 0x0c00;
 inline constexpr unsigned stackTop = 0x0e00;
@@ -42,7 +45,8 @@ Z80Decompression decompressOnZ80(Z80Decompressor decompressor, const std::vector
                                  std::size_t outputSize);
 
 // Decompresses the first of streams placed one after another (with the output at freeMemory and the
-// streams at the end of memory) through the routine pasmo assembles, allowing it outputLimit bytes: on
+// streams at the end of memory) through the small routine as pasmo assembles it, allowing it outputLimit
+// bytes: on
 // return run.hl - (65536 - streams.size()) is the first stream's size and run.de - freeMemory its
 // output's, as a game calling the routine again for the next stream finds them.
 Z80Decompression decompressFirstStreamOnZ80(const std::vector<unsigned char>& streams,

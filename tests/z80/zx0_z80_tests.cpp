@@ -173,12 +173,19 @@ std::vector<StreamCase> streamCases() {
     return cases;
 }
 
-TEST(Zx0OnZ80, TheAssemblersGiveTheSameRoutine) {
-    std::string reason;
-    const Bytes pasmo = readWholeFile(Z80_IMAGE_PASMO, reason);
-    const Bytes z80asm = readWholeFile(Z80_IMAGE_Z80ASM, reason);
-    ASSERT_FALSE(pasmo.empty()) << reason;
-    EXPECT_EQ(pasmo, z80asm);
+TEST(Zx0OnZ80, TheAssemblersGiveTheSameRoutines) {
+    const struct {
+        const char* pasmo;
+        const char* z80asm;
+    } routines[] = {{Z80_IMAGE_SMALL_PASMO, Z80_IMAGE_SMALL_Z80ASM},
+                    {Z80_IMAGE_FAST_PASMO, Z80_IMAGE_FAST_Z80ASM}};
+    for (const auto& routine : routines) {
+        std::string reason;
+        const Bytes pasmo = readWholeFile(routine.pasmo, reason);
+        const Bytes z80asm = readWholeFile(routine.z80asm, reason);
+        ASSERT_FALSE(pasmo.empty()) << reason;
+        EXPECT_EQ(pasmo, z80asm) << routine.pasmo;
+    }
 }
 
 // Each stream also goes through our C++ decoder, so the two readings of the format are checked against
@@ -275,7 +282,8 @@ TEST(Zx0OnZ80, CompressedInputsDecompressOnEveryRoutine) {
     }
 }
 
-// Real data: every raw golden output of gfxcut and the example maps, compressed.
+// Real data: every raw golden output of gfxcut, the example maps and the tiles and level of the corpus
+// the routines' speed is measured on (docs/performance.md), compressed.
 TEST(Zx0OnZ80, RealDataDecompressOnEveryRoutine) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(Z80_TEST_GOLDEN)) {
@@ -286,8 +294,11 @@ TEST(Zx0OnZ80, RealDataDecompressOnEveryRoutine) {
     for (const char* map : {"forest.map", "slanted.map"}) {
         files.push_back(std::filesystem::path(Z80_TEST_EXAMPLES) / map);
     }
+    for (const auto& entry : std::filesystem::directory_iterator(Z80_TEST_CORPUS)) {
+        files.push_back(entry.path());
+    }
     std::sort(files.begin(), files.end());
-    ASSERT_GT(files.size(), 10u);
+    ASSERT_GT(files.size(), 14u);
     for (const auto& path : files) {
         std::string reason;
         const Bytes input = readWholeFile(path.string(), reason);
