@@ -49,6 +49,5 @@ std::size_t zx0StreamBits(const std::vector<Zx0Block>& blocks);
 // The in-place margin of a stream that decodes to outputSize bytes (it must decode).
 std::size_t zx0InPlaceMargin(const std::vector<unsigned char>& stream, std::size_t outputSize);
 
-// Parses data into blocks; candidateLimit bounds how many offsets the parse follows at each position
-// (0: the shipped default).
-std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std::size_t candidateLimit = 0);
+// Parses data into the blocks of its shortest stream.
+std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size);
