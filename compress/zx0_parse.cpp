@@ -40,7 +40,8 @@ constexpr std::size_t longestBlock = zx0MaxLength;
 
 // Offsets in classes by the bits of their high part: class b holds [classStart[b], classStart[b + 1]) and its
 // offsets take 2b + 8 bits.
-constexpr std::array<std::size_t, 9> classStart = {1, 129, 385, 897, 1921, 3969, 8065, 16257, zx0MaxOffset + 1};
+constexpr std::array<std::size_t, 9> classStart = {
+    1, 129, 385, 897, 1921, 3969, 8065, 16257, zx0MaxOffset + 1};
 constexpr std::size_t offsetClasses = 8;
 // A new offset in a state whose offset is only known by its class: the nearest of that class that matches.
 constexpr std::uint16_t classMark = 0x8000;
@@ -120,7 +121,8 @@ class MatchStarts {
         at = end;
         bandBest.clear();
         bandLast.clear();
-        for (std::size_t low = 2, high = 2; low <= std::min(end - 1, longestBlock); low = high + 1, high *= 2) {
+        for (std::size_t low = 2, high = 2; low <= std::min(end - 1, longestBlock);
+             low = high + 1, high *= 2) {
             const std::size_t last = std::min({high, end - 1, longestBlock});
             const auto found = tree->query(end - last, end - low);
             std::pair<Cost, std::size_t> cheapest{found.first + zx0GammaBits(low - 1), found.second};
@@ -187,8 +189,9 @@ struct OffsetStates {
         while (count > 0 && ends[count - 1].cost >= end.cost) {
             --count;
         }
-        if (count > 0 && static_cast<Cost>(end.cost) >=
-                             ends[count - 1].cost + zx0GammaBits(end.position - ends[count - 1].position + 1) - 1) {
+        if (count > 0 &&
+            static_cast<Cost>(end.cost) >=
+                ends[count - 1].cost + zx0GammaBits(end.position - ends[count - 1].position + 1) - 1) {
             return;
         }
         if (count == kept) {
@@ -206,7 +209,9 @@ struct OpenRepeat {
     Cost cost = 0;
 };
 
-unsigned offsetClassBits(std::size_t offsetClass) { return static_cast<unsigned>(2 * offsetClass + 8); }
+unsigned offsetClassBits(std::size_t offsetClass) {
+    return static_cast<unsigned>(2 * offsetClass + 8);
+}
 
 // The class of an offset: one less than the number of significant bits of its high part.
 std::size_t offsetClass(std::size_t offset) {
@@ -300,7 +305,6 @@ void longestMatches(const SuffixArray& array, std::size_t at, std::size_t steps,
     }
 }
 
-
 } // namespace
 
 std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
@@ -310,7 +314,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
     const std::size_t window = std::min(zx0MaxOffset, size);
 
     std::vector<State> states;
-    states.reserve(16 * size + 1024);
+    states.reserve(std::min<std::size_t>(16 * size, std::size_t{1} << 22) + 1024);
     // State 0 stands before the first byte: a match with offset 1 costing -1, so that the first literal
     // run (which has no flag) costs like any other.
     states.push_back({noState, 0, 1, Zx0BlockKind::match});
@@ -369,7 +373,9 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
     std::vector<std::int32_t> chain(size, -1);
     std::vector<std::int32_t> head3(65536, -1);
     std::vector<std::int32_t> chain3(size, -1);
-    auto key3 = [&](std::size_t at) { return (data[at] * 65599U + data[at + 1] * 257U + data[at + 2]) & 0xFFFFU; };
+    auto key3 = [&](std::size_t at) {
+        return (data[at] * 65599U + data[at + 1] * 257U + data[at + 2]) & 0xFFFFU;
+    };
     const SuffixArray suffixes = sortSuffixes(data, size);
     std::vector<std::size_t> discovered;
     std::vector<std::pair<Cost, std::uint16_t>> ranked;
@@ -386,7 +392,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         if (here.literalsIndex == noState) {
             const std::uint32_t previous = enter(here.literalsFrom.match);
             here.literalsIndex = static_cast<std::uint32_t>(states.size());
-            states.push_back({previous, here.literalsAt - here.literalsFrom.position, 0, Zx0BlockKind::literals});
+            states.push_back(
+                {previous, here.literalsAt - here.literalsFrom.position, 0, Zx0BlockKind::literals});
         }
         return here.literalsIndex;
     };
@@ -461,7 +468,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                 state.previous = enterLiterals(here);
             }
             here.literalsAt = noState;
-            here.add({static_cast<std::uint32_t>(end), static_cast<std::int32_t>(cost - 8 * static_cast<Cost>(end)),
+            here.add({static_cast<std::uint32_t>(end),
+                      static_cast<std::int32_t>(cost - 8 * static_cast<Cost>(end)),
                       {state, noState}});
             kept[offset] = 1;
         }
@@ -534,8 +542,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
             const Cost cost = repeat.cost + 1 + zx0GammaBits(length);
             if (cost < matchCost) {
                 matchCost = cost;
-                matchState = {noState, static_cast<std::uint32_t>(length), static_cast<std::uint16_t>(repeat.offset),
-                              Zx0BlockKind::repeat};
+                matchState = {noState, static_cast<std::uint32_t>(length),
+                              static_cast<std::uint16_t>(repeat.offset), Zx0BlockKind::repeat};
             }
         }
         open.resize(stillOpen);
@@ -557,7 +565,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         // is 2t + 1 for k in [2^t, 2^(t + 1) - 1].
         Cost literalCost = unreachable;
         std::size_t literalsFrom = 0;
-        for (std::size_t low = 1, high = 1; low <= i && low <= longestBlock; low = high + 1, high = 2 * high + 1) {
+        for (std::size_t low = 1, high = 1; low <= i && low <= longestBlock;
+             low = high + 1, high = 2 * high + 1) {
             const std::size_t last = std::min({high, i, longestBlock});
             const auto found = matchTree.query(i - last, i - low);
             const Cost cost = found.first + 8 * static_cast<Cost>(i) + 1 + zx0GammaBits(low);
@@ -633,7 +642,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                 }
                 // It may be found inside a run: count the bytes before i that repeat at it.
                 std::size_t length = 0;
-                while (length < 0xFFFF && i - length > offset && data[i - 1 - length] == data[i - 1 - length - offset]) {
+                while (length < 0xFFFF && i - length > offset &&
+                       data[i - 1 - length] == data[i - 1 - length - offset]) {
                     ++length;
                 }
                 run[offset] = static_cast<std::uint16_t>(length);

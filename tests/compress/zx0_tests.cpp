@@ -253,7 +253,7 @@ TEST(Zx0Corpus, StreamsAgainstTheReferenceLengths) {
         std::size_t ours;
     };
     const Case cases[] = {
-        {"tiles-2k.bin", 898, 898},     {"tiles-8k.bin", 3257, 3257},   {"tiles-32k.bin", 5969, 5971},
+        {"tiles-2k.bin", 898, 898},      {"tiles-8k.bin", 3257, 3257},    {"tiles-32k.bin", 5969, 5971},
         {"mixed-64k.bin", 16510, 16528}, {"level-12288.bin", 1402, 1410},
     };
     for (const Case& entry : cases) {
@@ -265,7 +265,8 @@ TEST(Zx0Corpus, StreamsAgainstTheReferenceLengths) {
         if (entry.ours <= entry.reference) {
             EXPECT_LE(stream.bytes.size(), entry.reference);
         }
-        std::printf("%s: %zu bytes, the reference %zu (%+d)\n", entry.file, stream.bytes.size(), entry.reference,
+        std::printf("%s: %zu bytes, the reference %zu (%+d)\n", entry.file, stream.bytes.size(),
+                    entry.reference,
                     static_cast<int>(stream.bytes.size()) - static_cast<int>(entry.reference));
     }
 }
