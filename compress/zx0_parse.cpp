@@ -18,9 +18,9 @@
 //
 // Offsets are followed (their runs tracked) from where a match at them is found: the nearest earlier
 // occurrences of the next two and three bytes, and the longest matches from the sorted suffixes; while
-// they repeat or keep states, and at most 512 at once. Within those, the parse misses nothing; the
-// offsets it does not follow are where it may fall short of the shortest stream (docs/formats.md, "How
-// the compressor parses").
+// they repeat or keep states, and at most 512 at once. Within those the parse misses nothing, but for
+// the 64 bytes of look-ahead and the 6 run ends an offset keeps; the offsets it does not follow are where
+// it may fall short of the shortest stream (docs/formats.md, "How the compressor parses").
 #include "zx0_internal.h"
 
 #include <algorithm>
@@ -439,7 +439,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         // Runs that ended at i - 1: a match state there, from a new offset or a repeat from the run's start.
         const std::size_t end = i - 1;
         for (const auto& [offset, length] : ends) {
-            OffsetStates& here = offsets[offset];
+            // Only a kept offset has a literal state at its run's start.
+            OffsetStates* here = kept[offset] != 0 ? &offsets[offset] : nullptr;
             Cost cost = unreachable;
             State state;
             state.offset = static_cast<std::uint16_t>(offset);
@@ -452,8 +453,8 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                     state.previous = bestState[start.second];
                 }
             }
-            if (here.literalsAt != noState && here.literalsAt + length == end) {
-                const Cost repeat = here.literalsCost + 1 + zx0GammaBits(length);
+            if (here != nullptr && here->literalsAt != noState && here->literalsAt + length == end) {
+                const Cost repeat = here->literalsCost + 1 + zx0GammaBits(length);
                 if (repeat < cost) {
                     cost = repeat;
                     state.kind = Zx0BlockKind::repeat;
@@ -461,16 +462,19 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                 }
             }
             if (cost >= unreachable || !mayPay(offset, end, cost - bestMatch[end])) {
-                here.literalsAt = noState;
+                if (here != nullptr) {
+                    here->literalsAt = noState;
+                }
                 continue;
             }
             if (state.kind == Zx0BlockKind::repeat) {
-                state.previous = enterLiterals(here);
+                state.previous = enterLiterals(*here);
             }
-            here.literalsAt = noState;
-            here.add({static_cast<std::uint32_t>(end),
-                      static_cast<std::int32_t>(cost - 8 * static_cast<Cost>(end)),
-                      {state, noState}});
+            here = &offsets[offset];
+            here->literalsAt = noState;
+            here->add({static_cast<std::uint32_t>(end),
+                       static_cast<std::int32_t>(cost - 8 * static_cast<Cost>(end)),
+                       {state, noState}});
             kept[offset] = 1;
         }
 
