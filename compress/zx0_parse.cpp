@@ -341,26 +341,57 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
     // match at them is found, while they repeat or keep states.
     std::vector<std::uint16_t> run(window + 1, 0);
     std::vector<std::uint8_t> kept(window + 1, 0);
-    std::vector<std::uint8_t> isFollowed(window + 1, 0);
     std::vector<std::uint16_t> followed;
-    std::vector<OffsetStates> offsets(window + 1);
-    followed.push_back(1);
-    isFollowed[1] = 1;
+    // The states of the followed offsets, in slots taken when an offset starts being followed and given
+    // back when it stops (a few hundred at once, where one for each offset of the window would take
+    // megabytes to clear).
+    constexpr std::uint16_t noSlot = 0xFFFF;
+    std::vector<std::uint16_t> slot(window + 1, noSlot);
+    std::vector<OffsetStates> pool;
+    std::vector<std::uint16_t> freeSlots;
+    auto follow = [&](std::size_t offset) {
+        if (freeSlots.empty()) {
+            freeSlots.push_back(static_cast<std::uint16_t>(pool.size()));
+            pool.emplace_back();
+        }
+        slot[offset] = freeSlots.back();
+        freeSlots.pop_back();
+        OffsetStates& fresh = pool[slot[offset]];
+        fresh.count = 0;
+        fresh.literalsAt = noState;
+        followed.push_back(static_cast<std::uint16_t>(offset));
+    };
+    auto unfollow = [&](std::size_t offset) {
+        freeSlots.push_back(slot[offset]);
+        slot[offset] = noSlot;
+    };
+    auto statesOf = [&](std::size_t offset) -> OffsetStates& { return pool[slot[offset]]; };
+    follow(1);
     kept[1] = 1;
-    offsets[1].add({0, -1, {states[0], 0}});
+    statesOf(1).add({0, -1, {states[0], 0}});
 
     // Bytes that repeat alone at an offset from a position on, before its next run of two (a few ahead).
-    auto aloneAhead = [&](std::size_t offset, std::size_t from) {
-        Cost alone = 0;
-        for (std::size_t at = std::max(from, offset); at < size && at < from + aloneLookahead; ++at) {
-            if (data[at] == data[at - offset]) {
-                if (at + 1 < size && data[at + 1] == data[at + 1 - offset]) {
-                    break;
-                }
-                ++alone;
-            }
+    // A mask of the bytes that repeat (bit k for byte first + k), then the first pair of them.
+    static_assert(aloneLookahead == 64);
+    auto aloneAhead = [&](std::size_t offset, std::size_t from) -> Cost {
+        const std::size_t first = std::max(from, offset);
+        const std::size_t last = std::min(size, from + aloneLookahead);
+        if (first >= last) {
+            return 0;
         }
-        return alone;
+        const std::size_t count = last - first;
+        const unsigned char* here = data + first;
+        const unsigned char* there = here - offset;
+        std::uint64_t repeats = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            repeats |= static_cast<std::uint64_t>(here[k] == there[k]) << k;
+        }
+        // The byte just past the look-ahead still ends a pair with the last one.
+        const std::uint64_t beyond = last < size && data[last] == data[last - offset] ? 1 : 0;
+        const std::uint64_t pairs = repeats & ((repeats >> 1) | (beyond << (count - 1)));
+        const int pair = std::countr_zero(pairs);
+        const std::uint64_t before = pair >= 64 ? repeats : repeats & ((std::uint64_t{1} << pair) - 1);
+        return std::popcount(before);
     };
     // Whether a state of an offset costing `excess` more than the cheapest of its kind at `at` may pay.
     auto mayPay = [&](std::size_t offset, std::size_t at, Cost excess) {
@@ -428,7 +459,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                 if (old >= 2 || (old != 0 && kept[offset] != 0)) {
                     ends.emplace_back(offset, old);
                 } else if (old == 0 && kept[offset] == 0) {
-                    isFollowed[offset] = 0;
+                    unfollow(offset);
                     continue;
                 }
             }
@@ -440,7 +471,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         const std::size_t end = i - 1;
         for (const auto& [offset, length] : ends) {
             // Only a kept offset has a literal state at its run's start.
-            OffsetStates* here = kept[offset] != 0 ? &offsets[offset] : nullptr;
+            OffsetStates* here = kept[offset] != 0 ? &statesOf(offset) : nullptr;
             Cost cost = unreachable;
             State state;
             state.offset = static_cast<std::uint16_t>(offset);
@@ -470,7 +501,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
             if (state.kind == Zx0BlockKind::repeat) {
                 state.previous = enterLiterals(*here);
             }
-            here = &offsets[offset];
+            here = &statesOf(offset);
             here->literalsAt = noState;
             here->add({static_cast<std::uint32_t>(end),
                        static_cast<std::int32_t>(cost - 8 * static_cast<Cost>(end)),
@@ -483,7 +514,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         Cost bestRepeat = unreachable;
         std::size_t bestRepeatOffset = 0;
         for (const std::size_t offset : starts) {
-            OffsetStates& here = offsets[offset];
+            OffsetStates& here = statesOf(offset);
             Cost cost = unreachable;
             const RunEnd* from = nullptr;
             for (std::uint32_t k = 0; k < here.count; ++k) {
@@ -553,7 +584,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         open.resize(stillOpen);
         if (matchCost < unreachable) {
             if (matchState.kind == Zx0BlockKind::repeat) {
-                matchState.previous = enterLiterals(offsets[matchState.offset]);
+                matchState.previous = enterLiterals(statesOf(matchState.offset));
             }
             bestMatch[i] = matchCost;
             bestMatchState[i] = static_cast<std::uint32_t>(states.size());
@@ -641,7 +672,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
             }
             longestMatches(suffixes, i, suffixSteps, discovered);
             for (const std::size_t offset : discovered) {
-                if (isFollowed[offset] != 0) {
+                if (slot[offset] != noSlot) {
                     continue;
                 }
                 // It may be found inside a run: count the bytes before i that repeat at it.
@@ -651,8 +682,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                     ++length;
                 }
                 run[offset] = static_cast<std::uint16_t>(length);
-                isFollowed[offset] = 1;
-                followed.push_back(static_cast<std::uint16_t>(offset));
+                follow(offset);
             }
             if (followed.size() > 2 * mostFollowed) {
                 // Too many to follow at once: keep the offsets repeating longest now, then those whose
@@ -661,7 +691,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                     if (run[offset] != 0) {
                         return -static_cast<Cost>(run[offset]) - 0x40000000;
                     }
-                    const OffsetStates& here = offsets[offset];
+                    const OffsetStates& here = statesOf(offset);
                     Cost least = unreachable;
                     for (std::uint32_t k = 0; k < here.count; ++k) {
                         least = std::min<Cost>(least, here.ends[k].cost);
@@ -680,11 +710,9 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
                         followed[k] = offset;
                         continue;
                     }
-                    isFollowed[offset] = 0;
+                    unfollow(offset);
                     kept[offset] = 0;
                     run[offset] = 0;
-                    offsets[offset].count = 0;
-                    offsets[offset].literalsAt = noState;
                 }
                 followed.resize(mostFollowed);
             }
