@@ -230,17 +230,43 @@ SuffixArray sortSuffixes(const unsigned char* data, std::size_t size) {
     array.order.resize(size);
     array.rank.resize(size);
     std::vector<std::int32_t> next(size);
+    std::vector<std::int32_t> bySecond(size);
+    std::vector<std::int32_t> counts(std::max<std::size_t>(size, 256) + 1);
+    // Sorts the positions of bySecond by rank, keeping their order among equal ranks.
+    auto sortByRank = [&]() {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (std::int32_t at = 0; at < n; ++at) {
+            ++counts[array.rank[at] + 1];
+        }
+        for (std::size_t k = 1; k < counts.size(); ++k) {
+            counts[k] += counts[k - 1];
+        }
+        for (const std::int32_t at : bySecond) {
+            array.order[counts[array.rank[at]]++] = at;
+        }
+    };
     for (std::int32_t i = 0; i < n; ++i) {
-        array.order[i] = i;
         array.rank[i] = data[i];
+        bySecond[i] = i;
     }
+    sortByRank();
+    // Doubling: with the suffixes in order of their first `step` bytes, order them by their first 2 * step:
+    // by the rank of the second half (none first), then, keeping that order, by the rank of the first.
     for (std::int32_t step = 1;; step *= 2) {
         auto key = [&](std::int32_t at) {
             return std::pair<std::int32_t, std::int32_t>{array.rank[at],
                                                          at + step < n ? array.rank[at + step] : -1};
         };
-        std::sort(array.order.begin(), array.order.end(),
-                  [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+        std::size_t filled = 0;
+        for (std::int32_t at = std::max(n - step, 0); at < n; ++at) {
+            bySecond[filled++] = at;
+        }
+        for (const std::int32_t at : array.order) {
+            if (at >= step) {
+                bySecond[filled++] = at - step;
+            }
+        }
+        sortByRank();
         next[array.order[0]] = 0;
         for (std::int32_t k = 1; k < n; ++k) {
             next[array.order[k]] =
