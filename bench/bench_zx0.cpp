@@ -1,5 +1,5 @@
 // The ZX0 compressor's speed and size against `xz -9e` on the same data in the same run: 64 KiB of real
-// tiles as gfxcut writes them, and a full map of 16384 cells.
+// tiles as gfxcut writes them, a full map of 16384 cells, and the 64 KiB of mixed tiles of the test corpus.
 #include "bench_support.h"
 #include "zx0.h"
 
@@ -116,8 +116,18 @@ void compressMap(benchmark::State& state) {
     compressAgainstXz(state, map, "map");
 }
 
+void compressCorpus(benchmark::State& state) {
+    static const Bytes mixed = readFile(std::string(CORPUS_DIR) + "/mixed-64k.bin");
+    if (mixed.size() != 65536) {
+        state.SkipWithError("the corpus file mixed-64k.bin is missing");
+        return;
+    }
+    compressAgainstXz(state, mixed, "mixed");
+}
+
 } // namespace
 
+BENCHMARK(compressCorpus)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(compressTiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(compressMap)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -13,8 +13,9 @@ struct Zx0Stream {
 };
 
 // Compresses `size` bytes (up to 16 MiB, what our decoder takes; the parse needs about 600 bytes of memory
-// for each) into the shortest stream the format allows. No stream can hold nothing: for size 0 it returns
-// an empty `bytes` and delta 0 (callers write an empty file).
+// for each) into the shortest stream it finds: its parse is optimal over the offsets it follows (see
+// docs/formats.md, "How the compressor parses"). No stream can hold nothing: for size 0 it
+// returns an empty `bytes` and delta 0 (callers write an empty file).
 Zx0Stream compressZx0(const unsigned char* data, std::size_t size);
 
 // Decodes one whole stream into `output` (replacing what it held). Never reads or writes out of bounds;

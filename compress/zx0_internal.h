@@ -1,6 +1,7 @@
 // The compressor's inner parts, shared by its source files and its tests: blocks, bit costs, the writer.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -22,12 +23,7 @@ constexpr std::size_t zx0MaxLength = 65535;
 
 // Bits of an Elias gamma code of value (at least 1): one stop bit and two bits per bit below the top one.
 inline unsigned zx0GammaBits(std::size_t value) {
-    unsigned bits = 1;
-    while (value > 1) {
-        bits += 2;
-        value >>= 1;
-    }
-    return bits;
+    return 2 * static_cast<unsigned>(std::bit_width(value)) - 1;
 }
 
 // Bits of a match's offset: its high part as a gamma code and the byte of its low seven bits (whose last bit
@@ -49,6 +45,5 @@ std::size_t zx0StreamBits(const std::vector<Zx0Block>& blocks);
 // The in-place margin of a stream that decodes to outputSize bytes (it must decode).
 std::size_t zx0InPlaceMargin(const std::vector<unsigned char>& stream, std::size_t outputSize);
 
-// Parses data into blocks; candidateLimit bounds how many offsets the parse follows at each position
-// (0: the shipped default).
-std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size, std::size_t candidateLimit = 0);
+// Parses data into the blocks of its shortest stream.
+std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size);

@@ -209,7 +209,7 @@ std::vector<Bytes> smallTable() {
 TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
     for (const Bytes& input : smallTable()) {
         SCOPED_TRACE(::testing::PrintToString(input));
-        const std::vector<Zx0Block> blocks = parseZx0(input.data(), input.size(), 100000);
+        const std::vector<Zx0Block> blocks = parseZx0(input.data(), input.size());
         const std::size_t bits = zx0StreamBits(blocks);
         EXPECT_EQ(bits, exhaustiveBits(input));
         const Zx0Stream stream = roundTrip(input);
@@ -217,28 +217,57 @@ TEST(Zx0Optimal, TheParseIsAsShortAsTheExhaustiveOne) {
     }
 }
 
-// How far from the shortest stream the parse lands when it may follow fewer offsets at once than it does
-// by default; it never does better than the exhaustive parse.
-TEST(Zx0Optimal, FewerFollowedOffsetsCostLittle) {
-    const std::vector<Bytes> table = smallTable();
-    std::vector<std::size_t> optimal;
-    std::size_t total = 0;
-    for (const Bytes& input : table) {
-        optimal.push_back(exhaustiveBits(input));
-        total += optimal.back();
-    }
-    for (const std::size_t limit : {1, 2, 4, 8, 16, 32}) {
-        std::size_t excess = 0;
-        std::size_t worst = 0;
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            const std::size_t bits = zx0StreamBits(parseZx0(table[k].data(), table[k].size(), limit));
-            ASSERT_GE(bits, optimal[k]);
-            excess += bits - optimal[k];
-            worst = std::max(worst, bits - optimal[k]);
+// Many more small inputs, made to need the last offset: a few patterns repeated at several distances with
+// single bytes changed, and random bytes of two to four values.
+TEST(Zx0Optimal, ShortestOnRandomRepeatingInputs) {
+    std::mt19937 random(11);
+    std::size_t longer = 0;
+    for (int round = 0; round < 300; ++round) {
+        Bytes input;
+        if (round % 2 == 0) {
+            input = randomBytes(30 + random() % 90, 1000 + round, static_cast<int>(2 + random() % 3));
+        } else {
+            const Bytes pattern = randomBytes(4 + random() % 12, 2000 + round, 4);
+            while (input.size() < 150) {
+                Bytes copy = pattern;
+                copy[random() % copy.size()] = static_cast<unsigned char>(random() % 6);
+                input.insert(input.end(), copy.begin(), copy.end());
+                input.push_back(static_cast<unsigned char>(random() % 6));
+            }
         }
-        std::printf(
-            "followed offsets %2zu: %zu bits over the optimum's %zu on %zu inputs, at worst %zu on one\n",
-            limit, excess, total, table.size(), worst);
+        SCOPED_TRACE(::testing::PrintToString(input));
+        const std::size_t bits = zx0StreamBits(parseZx0(input.data(), input.size()));
+        EXPECT_EQ(bits, exhaustiveBits(input));
+        longer += bits > exhaustiveBits(input) ? 1 : 0;
+    }
+    EXPECT_EQ(longer, 0U);
+}
+
+// The corpus of real tiles and a level: each stream decodes back, is no longer than our own length (our
+// parse's result, which changes only to shrink) and, where our parse reaches it, than the reference
+// compressor's length. Where it does not, the shortfall is printed.
+TEST(Zx0Corpus, StreamsAgainstTheReferenceLengths) {
+    struct Case {
+        const char* file;
+        std::size_t reference;
+        std::size_t ours;
+    };
+    const Case cases[] = {
+        {"tiles-2k.bin", 898, 898},      {"tiles-8k.bin", 3257, 3257},    {"tiles-32k.bin", 5969, 5971},
+        {"mixed-64k.bin", 16510, 16528}, {"level-12288.bin", 1402, 1410},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.file);
+        const Bytes input = readFile(std::filesystem::path(COMPRESS_TEST_CORPUS) / entry.file);
+        ASSERT_FALSE(input.empty());
+        const Zx0Stream stream = roundTrip(input);
+        EXPECT_LE(stream.bytes.size(), entry.ours);
+        if (entry.ours <= entry.reference) {
+            EXPECT_LE(stream.bytes.size(), entry.reference);
+        }
+        std::printf("%s: %zu bytes, the reference %zu (%+d)\n", entry.file, stream.bytes.size(),
+                    entry.reference,
+                    static_cast<int>(stream.bytes.size()) - static_cast<int>(entry.reference));
     }
 }
 

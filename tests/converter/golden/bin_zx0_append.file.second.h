@@ -4,7 +4,7 @@
 #define GFXCUT_SECOND_H
 
 #define target_BYTES 512 /* bytes of the output, uncompressed */
-#define target_ZX0_BYTES 134 /* bytes of its ZX0 stream */
+#define target_ZX0_BYTES 133 /* bytes of its ZX0 stream */
 #define target_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
 
 #define bottom_WIDTH 4 /* screen bytes a line of a block */

@@ -4,7 +4,7 @@
 #define GFXCUT_TILES_H
 
 #define target_BYTES 1056 /* bytes of the output, uncompressed */
-#define target_ZX0_BYTES 266 /* bytes of its ZX0 stream */
+#define target_ZX0_BYTES 265 /* bytes of its ZX0 stream */
 #define target_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
 
 #define tiles_WIDTH 4 /* screen bytes a line of a block */

@@ -9,7 +9,7 @@
 #define tiles_COUNT 32 /* blocks */
 #define tiles_OFFSET 0 /* of the first block in the output */
 #define tiles_ZX0_BYTES 259 /* bytes of the blocks' ZX0 stream */
-#define tiles_ZX0_DELTA 2 /* the stream's end lies this far past the output's to decompress in place */
+#define tiles_ZX0_DELTA 3 /* the stream's end lies this far past the output's to decompress in place */
 extern const unsigned char tiles[tiles_ZX0_BYTES];
 
 #define ball_WIDTH 4 /* screen bytes a line of a block */
