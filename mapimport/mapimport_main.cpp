@@ -35,7 +35,8 @@ constexpr ProgramText program = {
     "                  (0 to 26, one a pen) before comparing, as gfxcut -p does\n"
     "  -s N            the picture has N x N pixels for each sheet pixel, as maprender -s N draws it\n"
     "  -a              add every distinct cell that matches no metatile as a new metatile: its pieces go\n"
-    "                  to the sheet (a PNG file, grown by whole rows of pieces, created when absent) and\n"
+    "                  to empty slots of the sheet, never over a drawing (a PNG file, grown by whole rows\n"
+    "                  of pieces when no slot is left, created when absent; index n pen n with -p) and\n"
     "                  the description's table grows; with an empty table a picture alone starts a project\n"
     "  -o OVERLAY.png  write the picture with every cell that matches no metatile framed\n"
     "  -l LAYER        the tile layer of a Tiled map to read, by name, when it has several\n"
@@ -267,7 +268,9 @@ int main(int argc, char** argv) {
     if (!added.numbers.empty()) {
         OutputFile& sheet = outputs.emplace_back();
         sheet.path = level.sheetPath;
-        error = encodePngBytes(added.sheet, sheet.bytes);
+        error = added.palette.empty() ? encodePngBytes(added.sheet, sheet.bytes)
+                                      : encodeIndexedPngBytes(added.indices, added.sheet.width,
+                                                              added.sheet.height, added.palette, sheet.bytes);
         if (!error.empty()) {
             printLine("error: cannot write " + level.sheetPath + ": " + error + "!");
             return 1;
