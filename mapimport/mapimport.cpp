@@ -867,8 +867,11 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         for (int32_t y = 0; y < added.sheet.height && fits; ++y) {
             for (int32_t x = 0; x < added.sheet.width && fits; ++x) {
                 const size_t at = static_cast<size_t>(y) * added.sheet.width + x;
-                if (keptIndices && y < sheet.height && x < sheet.width) {
-                    added.indices[at] = indices[static_cast<size_t>(y) * sheet.width + x];
+                // A pixel the sheet had keeps its index, a new piece's pixel takes its colour's.
+                const size_t before = static_cast<size_t>(y) * sheet.width + x;
+                if (keptIndices && y < sheet.height && x < sheet.width &&
+                    sheet.pixels[before] == added.sheet.pixels[at]) {
+                    added.indices[at] = indices[before];
                     continue;
                 }
                 const uint32_t colour = added.sheet.pixels[at] & 0xFFFFFFu;
