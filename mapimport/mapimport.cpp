@@ -407,7 +407,7 @@ bool isTmxPath(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return extension == ".tmx";
+    return extension == ".tmx" || extension == ".tmj";
 }
 
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,

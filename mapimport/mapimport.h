@@ -77,7 +77,7 @@ int32_t tableNumbers(const Level& level);
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,
                  const std::string& mapArgument, const MapImportSettings& settings, std::string& error);
 
-// Whether the picture is a TMX map, by its name.
+// Whether the picture is a Tiled map, TMX or its JSON form TMJ, by its name.
 bool isTmxPath(const std::string& path);
 
 // Match the picture, drawn as maprender draws the map, cell by cell against the metatiles. Refused with

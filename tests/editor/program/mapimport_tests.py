@@ -110,7 +110,7 @@ class HelpAndVersion(Folder):
         status, out = self.mapimport(["--help"])
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith("usage: %s [-p F0,F1,...] [-s N] [-a] [-o OVERLAY.png] [-l LAYER] "
-                                       "<tilemap.dib|-> tilemap.til level.png|level.tmx <tilemap.map|->\n"
+                                       "<tilemap.dib|-> tilemap.til level.png|level.tmx|level.tmj <tilemap.map|->\n"
                                        % MAPIMPORT))
         for option in ("-p F0,F1,...", "-s N", "-a ", "-o OVERLAY.png", "-l LAYER", "--version"):
             self.assertIn("  " + option, out)
@@ -185,11 +185,13 @@ class RoundTrips(Folder):
         # Each fixture written again by the Tiled on this machine reads as the forest map.
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         for encoding in ("csv", "base64", "zlib", "gzip"):
-            with self.subTest(encoding=encoding):
-                subprocess.run(["tiled", "--export-map", "forest-%s.tmx" % encoding, "again.tmx"], cwd=self.root,
-                               env=env, check=True, capture_output=True, timeout=120)
-                self.assertEqual(self.mapimport(["-", "forest.til", "again.tmx", "out.map"]), (0, ""))
-                self.assertEqual(read(self.path("out.map")), self.forest)
+            for target in ("again.tmx", "again.tmj"):
+                with self.subTest(encoding=encoding, target=target):
+                    subprocess.run(["tiled", "--export-map", "forest-%s.tmx" % encoding, target], cwd=self.root,
+                                   env=env, check=True, capture_output=True, timeout=120)
+                    self.assertEqual(self.mapimport(["-", "forest.til", target, "out.map"]), (0, ""))
+                    self.assertEqual(read(self.path("out.map")), self.forest)
+                    os.remove(self.path("out.map"))
 
 
 class SharedSheet(Folder):
