@@ -25,6 +25,19 @@ std::string encodePngBytes(const Bitmap& picture, std::string& png) {
     return failure;
 }
 
+std::string encodeIndexedPngBytes(const std::vector<uint8_t>& indices, int32_t width, int32_t height,
+                                  const std::vector<uint32_t>& palette, std::string& png) {
+    png.clear();
+    if (indices.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        return "the picture's pixels do not fill its size";
+    }
+    std::vector<unsigned char> bytes;
+    std::string failure = encodeIndexedPng(indices.data(), width, height, palette.data(),
+                                           static_cast<int>(palette.size()), bytes);
+    png.assign(bytes.begin(), bytes.end());
+    return failure;
+}
+
 bool mayWritePngOver(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {

@@ -3,7 +3,9 @@
 
 #include "graphics/graphics.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Write the bitmap's red, green and blue to path as a PNG file. On failure the file is removed again, so
 // no part of a picture is left behind, and the result is false.
@@ -12,6 +14,11 @@ bool writePngFile(const Bitmap& picture, const std::string& path);
 // The bitmap's red, green and blue as the bytes of a PNG file, in png. Returns why it cannot be encoded, or
 // empty.
 std::string encodePngBytes(const Bitmap& picture, std::string& png);
+
+// Palette indices, row by row, as the bytes of a palette PNG whose entry n is palette[n] (0xRRGGBB): the
+// palette's order is kept. Returns why it cannot be encoded, or empty.
+std::string encodeIndexedPngBytes(const std::vector<uint8_t>& indices, int32_t width, int32_t height,
+                                  const std::vector<uint32_t>& palette, std::string& png);
 
 // Whether a picture may be written to path without losing anything: nothing is there, an empty file, or a
 // file that starts as a PNG file does. Otherwise error is the line to print, naming the file. A path that

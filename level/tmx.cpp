@@ -5,6 +5,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -483,6 +484,102 @@ bool layerGids(const LayerFound& layer, size_t count, std::vector<uint32_t>& gid
     return true;
 }
 
+// The layer to read among those found (the only one, or the one named) as map cells: the part of reading
+// that TMX and TMJ share.
+bool takeLayer(const std::vector<LayerFound>& layers, const std::string& layerName,
+               const std::string& mapWidthText, const std::string& mapHeightText, bool haveFirstGid,
+               uint32_t firstGid, const std::string& path, TmxLayer& layer, std::string& error) {
+    const auto fail = [&](const std::string& reason) {
+        error = "error: " + path + ": " + reason + "!";
+        return false;
+    };
+    // The layer to read: the only one, or the one named.
+    std::vector<const LayerFound*> chosen;
+    std::string names;
+    for (const LayerFound& found : layers) {
+        names += (names.empty() ? "\"" : ", \"") + found.name + "\"";
+        if (layerName.empty() || found.name == layerName) {
+            chosen.push_back(&found);
+        }
+    }
+    if (layers.empty()) {
+        return fail("the map holds no tile layer");
+    }
+    if (!layerName.empty() && chosen.empty()) {
+        return fail("the map holds no tile layer named \"" + layerName + "\" (its tile layers: " + names +
+                    ")");
+    }
+    if (chosen.size() > 1) {
+        return fail(layerName.empty() ? "the map holds " + std::to_string(layers.size()) + " tile layers (" +
+                                            names + "): choose one with -l LAYER"
+                                      : "the map holds " + std::to_string(chosen.size()) +
+                                            " tile layers named \"" + layerName + "\"");
+    }
+    const LayerFound& found = *chosen.front();
+    const std::string which = "tile layer \"" + found.name + "\"";
+    // A layer without a size of its own takes the map's, as Tiled writes them equal.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const std::string& widthText = found.widthText.empty() ? mapWidthText : found.widthText;
+    const std::string& heightText = found.heightText.empty() ? mapHeightText : found.heightText;
+    if (!readUnsigned(widthText, width) || !readUnsigned(heightText, height) || width == 0 || height == 0 ||
+        width > 65535 || height > 65535 || uint64_t{width} * height > (uint64_t{1} << 24)) {
+        return fail(which + " has no usable size (width \"" + widthText.substr(0, 20) + "\", height \"" +
+                    heightText.substr(0, 20) + "\")");
+    }
+    if (found.chunked) {
+        return fail(which + " is stored in chunks, as infinite maps are: make it a fixed-size map");
+    }
+    if (!found.hasData) {
+        return fail(which + " holds no <data>");
+    }
+    const size_t count = size_t{width} * height;
+    std::vector<uint32_t> gids;
+    std::string reason;
+    if (!layerGids(found, count, gids, reason)) {
+        return fail(which + ": " + reason);
+    }
+    layer.name = found.name;
+    layer.width = static_cast<int32_t>(width);
+    layer.height = static_cast<int32_t>(height);
+    layer.cells.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t gid = gids[i];
+        // What is wrong with the tile, after its place.
+        const auto tileFault = [&](const std::string& what) {
+            std::string fault = which;
+            fault += ": the tile at (";
+            fault += std::to_string(i % width);
+            fault += ',';
+            fault += std::to_string(i / width);
+            fault += ") ";
+            fault += what;
+            return fail(fault);
+        };
+        if ((gid & 0xF0000000u) != 0) {
+            return tileFault("is flipped or rotated; a map cell holds a metatile as it is drawn");
+        }
+        if (gid == 0) {
+            continue;
+        }
+        if (!haveFirstGid) {
+            return tileFault("has gid " + std::to_string(gid) + " but the map has no tileset");
+        }
+        if (gid < firstGid) {
+            return tileFault("has gid " + std::to_string(gid) + ", below the first tileset's firstgid " +
+                             std::to_string(firstGid));
+        }
+        const uint32_t id = gid - firstGid;
+        if (id > 255) {
+            return tileFault("is tile " + std::to_string(id) + ", above 255: a map cell holds 0 to 255");
+        }
+        layer.cells[i] = static_cast<uint8_t>(id);
+    }
+    layer.width = static_cast<int32_t>(width);
+    error.clear();
+    return true;
+}
+
 } // namespace
 
 bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
@@ -646,89 +743,296 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
         return fail(
             "an infinite map cannot be read: make it a fixed-size map (Map Properties, Infinite off)");
     }
-    // The layer to read: the only one, or the one named.
-    std::vector<const LayerFound*> chosen;
-    std::string names;
-    for (const LayerFound& found : layers) {
-        names += (names.empty() ? "\"" : ", \"") + found.name + "\"";
-        if (layerName.empty() || found.name == layerName) {
-            chosen.push_back(&found);
+    return takeLayer(layers, layerName, mapWidthText, mapHeightText, haveFirstGid, firstGid, path, layer,
+                     error);
+}
+
+namespace {
+
+// A JSON value of a Tiled map: what the reader of .tmj files needs, no more.
+struct JsonValue {
+    enum class Kind : uint8_t { null, boolean, number, string, array, object } kind = Kind::null;
+    std::string text; // a string's characters, a number as written, "true" or "false"
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+
+    const JsonValue* member(const char* name) const {
+        for (const auto& [key, value] : members) {
+            if (key == name) {
+                return &value;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// A recursive-descent reader of one JSON document; failure says what was met where.
+struct JsonReader {
+    const char* text;
+    size_t size;
+    size_t at = 0;
+    std::string failure;
+
+    void skipSpaces() {
+        while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+            ++at;
         }
     }
-    if (layers.empty()) {
-        return fail("the map holds no tile layer");
-    }
-    if (!layerName.empty() && chosen.empty()) {
-        return fail("the map holds no tile layer named \"" + layerName + "\" (its tile layers: " + names +
-                    ")");
-    }
-    if (chosen.size() > 1) {
-        return fail(layerName.empty() ? "the map holds " + std::to_string(layers.size()) + " tile layers (" +
-                                            names + "): choose one with -l LAYER"
-                                      : "the map holds " + std::to_string(chosen.size()) +
-                                            " tile layers named \"" + layerName + "\"");
-    }
-    const LayerFound& found = *chosen.front();
-    const std::string which = "tile layer \"" + found.name + "\"";
-    // A layer without a size of its own takes the map's, as Tiled writes them equal.
-    uint32_t width = 0;
-    uint32_t height = 0;
-    const std::string& widthText = found.widthText.empty() ? mapWidthText : found.widthText;
-    const std::string& heightText = found.heightText.empty() ? mapHeightText : found.heightText;
-    if (!readUnsigned(widthText, width) || !readUnsigned(heightText, height) || width == 0 || height == 0 ||
-        width > 65535 || height > 65535 || uint64_t{width} * height > (uint64_t{1} << 24)) {
-        return fail(which + " has no usable size (width \"" + widthText.substr(0, 20) + "\", height \"" +
-                    heightText.substr(0, 20) + "\")");
-    }
-    if (found.chunked) {
-        return fail(which + " is stored in chunks, as infinite maps are: make it a fixed-size map");
-    }
-    if (!found.hasData) {
-        return fail(which + " holds no <data>");
-    }
-    const size_t count = size_t{width} * height;
-    std::vector<uint32_t> gids;
-    std::string reason;
-    if (!layerGids(found, count, gids, reason)) {
-        return fail(which + ": " + reason);
-    }
-    layer.name = found.name;
-    layer.width = static_cast<int32_t>(width);
-    layer.height = static_cast<int32_t>(height);
-    layer.cells.assign(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t gid = gids[i];
-        // What is wrong with the tile, after its place.
-        const auto tileFault = [&](const std::string& what) {
-            std::string fault = which;
-            fault += ": the tile at (";
-            fault += std::to_string(i % width);
-            fault += ',';
-            fault += std::to_string(i / width);
-            fault += ") ";
-            fault += what;
-            return fail(fault);
-        };
-        if ((gid & 0xF0000000u) != 0) {
-            return tileFault("is flipped or rotated; a map cell holds a metatile as it is drawn");
+    bool fault(const std::string& what) {
+        if (failure.empty()) {
+            failure = what + " at byte " + std::to_string(at);
         }
-        if (gid == 0) {
+        return false;
+    }
+    bool literal(const char* word) {
+        const size_t length = std::strlen(word);
+        if (size - at < length || std::memcmp(text + at, word, length) != 0) {
+            return fault("the JSON is broken");
+        }
+        at += length;
+        return true;
+    }
+    bool hex4(uint32_t& code) {
+        code = 0;
+        for (int i = 0; i < 4; ++i, ++at) {
+            if (at >= size || !std::isxdigit(static_cast<unsigned char>(text[at]))) {
+                return fault("a \\u escape is broken");
+            }
+            const char c = text[at];
+            code = code * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        }
+        return true;
+    }
+    bool string(std::string& out) {
+        ++at; // the opening quote
+        for (;;) {
+            if (at >= size) {
+                return fault("a string is not closed");
+            }
+            const char c = text[at++];
+            if (c == '"') {
+                return true;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (at >= size) {
+                return fault("a string is not closed");
+            }
+            const char e = text[at++];
+            const char* const escapes = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            const char* found = nullptr;
+            for (const char* pair = escapes; *pair != '\0'; pair += 2) {
+                found = *pair == e ? pair : found;
+            }
+            if (found != nullptr) {
+                out += found[1];
+                continue;
+            }
+            if (e != 'u') {
+                return fault("a string holds an unknown escape");
+            }
+            uint32_t code = 0;
+            if (!hex4(code)) {
+                return false;
+            }
+            if (code >= 0xD800 && code < 0xDC00 && size - at >= 6 && text[at] == '\\' &&
+                text[at + 1] == 'u') {
+                at += 2;
+                uint32_t low = 0;
+                if (!hex4(low)) {
+                    return false;
+                }
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            }
+            appendUtf8(out, code);
+        }
+    }
+    bool value(JsonValue& out, int depth) {
+        if (depth > 256) {
+            return fault("values are nested more than 256 deep");
+        }
+        skipSpaces();
+        if (at >= size) {
+            return fault("the JSON ends early");
+        }
+        const char c = text[at];
+        if (c == '{' || c == '[') {
+            const bool object = c == '{';
+            out.kind = object ? JsonValue::Kind::object : JsonValue::Kind::array;
+            ++at;
+            skipSpaces();
+            if (at < size && text[at] == (object ? '}' : ']')) {
+                ++at;
+                return true;
+            }
+            for (;;) {
+                skipSpaces();
+                if (object) {
+                    std::string key;
+                    if (at >= size || text[at] != '"' || !string(key)) {
+                        return fault("an object's key is not a string");
+                    }
+                    skipSpaces();
+                    if (at >= size || text[at] != ':') {
+                        return fault("a ':' is missing");
+                    }
+                    ++at;
+                    out.members.emplace_back(std::move(key), JsonValue{});
+                    if (!value(out.members.back().second, depth + 1)) {
+                        return false;
+                    }
+                } else {
+                    out.items.emplace_back();
+                    if (!value(out.items.back(), depth + 1)) {
+                        return false;
+                    }
+                }
+                skipSpaces();
+                if (at < size && text[at] == ',') {
+                    ++at;
+                    continue;
+                }
+                if (at < size && text[at] == (object ? '}' : ']')) {
+                    ++at;
+                    return true;
+                }
+                return fault(at >= size ? "the JSON ends early"
+                             : object   ? "a ',' or '}' is missing"
+                                        : "a ',' or ']' is missing");
+            }
+        }
+        if (c == '"') {
+            out.kind = JsonValue::Kind::string;
+            return string(out.text);
+        }
+        if (c == 't' || c == 'f') {
+            out.kind = JsonValue::Kind::boolean;
+            out.text = c == 't' ? "true" : "false";
+            return literal(c == 't' ? "true" : "false");
+        }
+        if (c == 'n') {
+            return literal("null");
+        }
+        const size_t start = at;
+        while (at < size && std::strchr("+-0123456789.eE", text[at]) != nullptr && text[at] != '\0') {
+            ++at;
+        }
+        if (at == start) {
+            return fault("the JSON is broken");
+        }
+        out.kind = JsonValue::Kind::number;
+        out.text.assign(text + start, at - start);
+        return true;
+    }
+};
+
+// The text of a member as the TMX reader holds attributes: a number as written, empty when absent.
+std::string memberText(const JsonValue& object, const char* name) {
+    const JsonValue* value = object.member(name);
+    return value != nullptr && value->kind != JsonValue::Kind::array && value->kind != JsonValue::Kind::object
+               ? value->text
+               : std::string();
+}
+
+// The tile layers of a layers array, groups' layers in their place; a reason when one is broken.
+bool collectTmjLayers(const JsonValue& list, std::vector<LayerFound>& layers, std::string& reason) {
+    for (const JsonValue& entry : list.items) {
+        const std::string type = memberText(entry, "type");
+        if (type == "group") {
+            if (const JsonValue* inner = entry.member("layers")) {
+                if (!collectTmjLayers(*inner, layers, reason)) {
+                    return false;
+                }
+            }
             continue;
         }
-        if (!haveFirstGid) {
-            return tileFault("has gid " + std::to_string(gid) + " but the map has no tileset");
+        if (type != "tilelayer") {
+            continue;
         }
-        if (gid < firstGid) {
-            return tileFault("has gid " + std::to_string(gid) + ", below the first tileset's firstgid " +
-                             std::to_string(firstGid));
+        LayerFound found;
+        found.name = memberText(entry, "name");
+        found.widthText = memberText(entry, "width");
+        found.heightText = memberText(entry, "height");
+        found.chunked = entry.member("chunks") != nullptr;
+        const JsonValue* data = entry.member("data");
+        found.hasData = data != nullptr;
+        if (data != nullptr && data->kind == JsonValue::Kind::array) {
+            // Numbers: the same as CSV data.
+            found.encoding = "csv";
+            for (const JsonValue& gid : data->items) {
+                if (gid.kind != JsonValue::Kind::number) {
+                    reason = "tile layer \"" + found.name + "\": its data holds a value that is not a number";
+                    return false;
+                }
+                found.data += found.data.empty() ? "" : ",";
+                found.data += gid.text;
+            }
+        } else if (data != nullptr && data->kind == JsonValue::Kind::string) {
+            found.encoding = memberText(entry, "encoding");
+            found.encoding = found.encoding.empty() ? "base64" : found.encoding;
+            found.compression = memberText(entry, "compression");
+            found.data = data->text;
         }
-        const uint32_t id = gid - firstGid;
-        if (id > 255) {
-            return tileFault("is tile " + std::to_string(id) + ", above 255: a map cell holds 0 to 255");
-        }
-        layer.cells[i] = static_cast<uint8_t>(id);
+        layers.push_back(std::move(found));
     }
-    layer.width = static_cast<int32_t>(width);
-    error.clear();
     return true;
+}
+
+} // namespace
+
+bool isTmjText(const char* text, size_t size) {
+    size_t at = 0;
+    while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+        ++at;
+    }
+    return at < size && text[at] == '{';
+}
+
+bool readTmjLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
+                  TmxLayer& layer, std::string& error) {
+    layer = TmxLayer{};
+    const auto fail = [&](const std::string& reason) {
+        error = "error: " + path + ": " + reason + "!";
+        return false;
+    };
+    if (size > tmxFileLimit) {
+        return fail("the file holds " + std::to_string(size) + " bytes, at most " +
+                    std::to_string(tmxFileLimit));
+    }
+    JsonReader reader{text, size, 0, {}};
+    JsonValue map;
+    if (!reader.value(map, 0)) {
+        return fail(reader.failure);
+    }
+    reader.skipSpaces();
+    if (reader.at != size) {
+        return fail("the JSON goes on after the map, at byte " + std::to_string(reader.at));
+    }
+    if (map.kind != JsonValue::Kind::object || memberText(map, "type") != "map") {
+        return fail("the file is not a Tiled map: its JSON has no \"type\": \"map\"");
+    }
+    if (memberText(map, "infinite") == "true") {
+        return fail(
+            "an infinite map cannot be read: make it a fixed-size map (Map Properties, Infinite off)");
+    }
+    bool haveFirstGid = false;
+    uint32_t firstGid = 0;
+    if (const JsonValue* tilesets = map.member("tilesets"); tilesets != nullptr && !tilesets->items.empty()) {
+        const std::string value = memberText(tilesets->items.front(), "firstgid");
+        if (!readUnsigned(value, firstGid) || firstGid == 0) {
+            return fail("the first tileset's firstgid \"" + value.substr(0, 20) +
+                        "\" is not a whole number of 1 or more");
+        }
+        haveFirstGid = true;
+    }
+    std::vector<LayerFound> layers;
+    std::string reason;
+    if (const JsonValue* list = map.member("layers");
+        list != nullptr && !collectTmjLayers(*list, layers, reason)) {
+        return fail(reason);
+    }
+    return takeLayer(layers, layerName, memberText(map, "width"), memberText(map, "height"), haveFirstGid,
+                     firstGid, path, layer, error);
 }

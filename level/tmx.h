@@ -1,5 +1,6 @@
-// Tiled maps (.tmx): reading the one tile layer of one as map cells (a small XML scan, CSV and base64
-// data, zlib and gzip compression; the reasons a map cannot be taken), and writing a level as one.
+// Tiled maps (.tmx, and .tmj, their JSON form): reading the one tile layer of one as map cells (a small
+// XML or JSON scan, CSV and base64 data, zlib and gzip compression; the reasons a map cannot be taken),
+// and writing a level as one.
 #pragma once
 
 #include "graphics/graphics.h"
@@ -26,6 +27,14 @@ constexpr size_t tmxFileLimit = size_t{64} << 20;
 // On failure error is the line to print, naming path and the reason (infinite maps, several tile layers
 // or none, flipped or rotated tiles, ids above 255, broken XML or data, encodings we do not read).
 bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
+                  TmxLayer& layer, std::string& error);
+
+// Whether a Tiled map's text is JSON (Tiled's .tmj format): it opens with '{'.
+bool isTmjText(const char* text, size_t size);
+
+// Read the tile layer of a Tiled JSON map (.tmj) as readTmxLayer reads a TMX one: data as an array of
+// gids or a base64 string (zlib, gzip), groups' layers included, the same refusals.
+bool readTmjLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
                   TmxLayer& layer, std::string& error);
 
 // The level as a Tiled map: metatile m is tile m of one tileset whose picture (pictureName, beside the

@@ -2,6 +2,7 @@
 // block a piece elsewhere.
 #include "cut_script.h"
 
+#include "firmware_colours.h"
 #include "level/layout.h"
 
 #include <algorithm>
@@ -73,6 +74,21 @@ bool writeCutScript(const Level& level, const ExportInputs& inputs, const Export
     if (!inputs.sheetIndexed) {
         text += "# " + fileName(level.sheetPath) +
                 " has no palette: give gfxcut the pens' firmware colours with -p, pen 0 first\n";
+    } else if (!inputs.sheetPalette.empty()) {
+        // Without -p gfxcut takes palette entry n as pen n: say which colours those are, so a palette in
+        // another order than the game's pens does not go unnoticed.
+        int32_t everyColour[27];
+        for (int32_t i = 0; i < 27; ++i) {
+            everyColour[i] = i;
+        }
+        const size_t pens = std::min<size_t>(inputs.sheetPalette.size(), size_t{16} >> (2 * settings.mode));
+        std::string colours;
+        for (size_t n = 0; n < pens; ++n) {
+            colours += n == 0 ? "" : ",";
+            colours += std::to_string(nearestFirmwarePen(everyColour, 27, inputs.sheetPalette[n]));
+        }
+        text += "# pen n is entry n of " + fileName(level.sheetPath) + "'s palette, firmware colours " +
+                colours + ": if the game's pens differ, give them with -p, pen 0 first\n";
     }
     text +=
         "# made by mapexport from " + fileName(level.descriptionPath) + ": block n of the output is piece n";

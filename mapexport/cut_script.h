@@ -5,13 +5,16 @@
 #include "graphics/graphics.h"
 #include "level/level.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // What the run read besides the level: the sheet as it is in its file, when an output needs it.
 struct ExportInputs {
     bool sheetRead = false;
     Bitmap sheet;
-    bool sheetIndexed = false; // its pixels are palette indices, so gfxcut needs no -p
+    bool sheetIndexed = false;          // its pixels are palette indices, so gfxcut needs no -p
+    std::vector<uint32_t> sheetPalette; // an indexed sheet's palette, 0xRRGGBB, in index order
 };
 
 // The cut script for the pieces the metatile table uses, in the mode of -m; refused with the reason when a

@@ -331,6 +331,18 @@ bool loadExportInputs(Level& level, const ExportSettings& settings, ExportInputs
         }
         PictureHeader header;
         inputs.sheetIndexed = readPictureHeader(head, headSize, header, reason) && header.indexed;
+        if (inputs.sheetIndexed) {
+            // Its palette, for the cut script's line on the pens.
+            std::string bytes;
+            const auto picture = std::make_unique<Picture>();
+            if (!readWholeFile(level.sheetPath, bytes).failed() &&
+                decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *picture,
+                              reason)) {
+                for (int32_t i = 0; i < picture->paletteSize; ++i) {
+                    inputs.sheetPalette.push_back(picture->palette[i] & 0xFFFFFFu);
+                }
+            }
+        }
     }
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||

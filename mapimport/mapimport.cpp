@@ -368,6 +368,31 @@ struct PieceImage {
     std::vector<uint32_t> keys;
 };
 
+// The palette and the indices of an indexed picture file, both empty for any other picture.
+void readIndexedPicture(const std::string& path, std::vector<uint32_t>& palette,
+                        std::vector<uint8_t>& indices) {
+    palette.clear();
+    indices.clear();
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) {
+        return;
+    }
+    const auto picture = std::make_unique<Picture>();
+    std::string reason;
+    if (!decodePicture(bytes.data(), bytes.size(), *picture, reason) || !picture->header.indexed) {
+        return;
+    }
+    // Indices past the entries the file holds draw as the reader gives them: black.
+    int32_t count = picture->paletteSize;
+    for (const uint8_t index : picture->indices) {
+        count = std::max<int32_t>(count, index + 1);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        palette.push_back(picture->palette[i] & 0xFFFFFFu);
+    }
+    indices = std::move(picture->indices);
+}
+
 uint64_t hashKeys(const std::vector<uint32_t>& keys) {
     return hashBlock({keys.data(), keys.size()}, static_cast<int32_t>(keys.size()), 1);
 }
@@ -382,7 +407,7 @@ bool isTmxPath(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return extension == ".tmx";
+    return extension == ".tmx" || extension == ".tmj";
 }
 
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,
@@ -423,6 +448,9 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
     }
     if (import.sheetExists) {
         warnAboutPiecesOutsideTheSheet(level, import.loadedSheet.width, import.loadedSheet.height);
+        if (settings.addMissing) {
+            readIndexedPicture(level.sheetPath, import.sheetPalette, import.sheetIndices);
+        }
     }
     TileDescription& d = level.description;
     if (!scaleSheet(d, import.loadedSheet, level.sheet, reason)) {
@@ -606,6 +634,24 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     const int32_t numbers = tableNumbers(level);
     const int32_t firstNew = (numbers + piecesPerMetatile - 1) / piecesPerMetatile;
     const int32_t newCount = static_cast<int32_t>(distinct.size());
+    // From nothing, metatile 0 is the level's most frequent cell drawing, its background; the others keep
+    // the order they were met in.
+    if (firstNew == 0 && newCount > 1) {
+        std::vector<int32_t> cellsOf(newCount, 0);
+        for (const int32_t n : newOf) {
+            if (n >= 0) {
+                ++cellsOf[n];
+            }
+        }
+        const auto most =
+            static_cast<int32_t>(std::max_element(cellsOf.begin(), cellsOf.end()) - cellsOf.begin());
+        if (most > 0) {
+            std::rotate(distinct.begin(), distinct.begin() + most, distinct.begin() + most + 1);
+            for (int32_t& n : newOf) {
+                n = n < 0 ? n : n == most ? 0 : n < most ? n + 1 : n;
+            }
+        }
+    }
     if (firstNew + newCount > 256 || int64_t{firstNew + newCount} * piecesPerMetatile > pieceTableSize - 1) {
         error = "error: " + import.picturePath + ": the level needs " + std::to_string(newCount) +
                 " new metatiles, numbers " + std::to_string(firstNew) + " to " +
@@ -614,38 +660,81 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
                 " numbers!";
         return false;
     }
-    // The pieces the sheet has, up to the highest the table uses, so equal new ones are shared.
-    int32_t highestUsed = -1;
-    for (int32_t i = 0; i < numbers; ++i) {
-        highestUsed = std::max<int32_t>(highestUsed, level.pieceTable[i]);
-    }
     const Bitmap& sheet = import.loadedSheet;
+    const bool hasSheet = import.sheetExists;
+    // The sheet's background: its most frequent colour (pen with -p); a new sheet takes the picture's.
+    uint32_t background = 0;
+    {
+        std::unordered_map<uint32_t, int64_t> counts;
+        if (hasSheet) {
+            for (const uint32_t colour : sheet.pixels) {
+                ++counts[pens.keyOf(colour)];
+            }
+        } else {
+            for (size_t i = 0; i < picture.pixels.size(); ++i) {
+                ++counts[keys[i]];
+            }
+        }
+        int64_t best = -1;
+        for (const auto& [key, count] : counts) {
+            if (count > best || (count == best && key < background)) {
+                best = count;
+                background = key;
+            }
+        }
+    }
+    const uint32_t backgroundColour =
+        settings.penCount > 0 ? firmwareColour(settings.penColours[background]) : background;
+    // The slots of the sheet's grid: a drawn one (or one this table uses) is shared by equal new pieces and
+    // never drawn over, whichever description uses it; an empty one (every pixel the background) takes a
+    // new piece, except the lowest, kept as the sheet's plain piece for every description's plain cells.
+    // Slots below the sheet are empty: the sheet grows downwards to hold them, never sideways.
+    bool usedByTable[256] = {};
+    for (int32_t i = 0; i < numbers; ++i) {
+        usedByTable[level.pieceTable[i]] = true;
+    }
     std::unordered_map<uint64_t, std::vector<int32_t>> piecesByHash;
-    std::vector<PieceImage> pieces; // by piece number, up to the last new one
+    std::vector<PieceImage> pieces(256); // by piece number
+    std::vector<int32_t> emptySlots;
+    int32_t plainSlot = -1;
     const size_t pieceArea = static_cast<size_t>(d.pieceWidth) * d.pieceHeight;
-    for (int32_t p = 0; p <= highestUsed; ++p) {
+    for (int32_t p = 0; p < 256; ++p) {
         const LayoutPoint corner = pieceInSheet(d, p);
         const int64_t x = corner.x;
         const int64_t y = corner.y;
+        if (x < 0 || y < 0 || (hasSheet && x + d.pieceWidth > sheet.width)) {
+            continue;
+        }
+        const bool inside = hasSheet && y + d.pieceHeight <= sheet.height;
+        bool empty = true;
         PieceImage image;
-        for (int32_t ly = 0; ly < d.pieceHeight; ++ly) {
+        for (int32_t ly = 0; ly < d.pieceHeight && hasSheet; ++ly) {
             for (int32_t lx = 0; lx < d.pieceWidth; ++lx) {
-                const int64_t sx = x + lx;
                 const int64_t sy = y + ly;
-                // Outside the sheet a piece draws black.
-                const uint32_t colour = sx >= 0 && sy >= 0 && sx < sheet.width && sy < sheet.height
-                                            ? sheet.pixels[static_cast<size_t>(sy * sheet.width + sx)]
-                                            : 0u;
+                if (sy >= sheet.height) {
+                    continue;
+                }
+                const uint32_t colour = sheet.pixels[static_cast<size_t>(sy * sheet.width + x + lx)];
                 image.colours.push_back(colour);
                 image.keys.push_back(pens.keyOf(colour));
+                empty = empty && image.keys.back() == background;
             }
         }
-        piecesByHash[hashKeys(image.keys)].push_back(p);
-        pieces.push_back(std::move(image));
+        if (empty && !usedByTable[p] && (plainSlot >= 0 || !inside)) {
+            emptySlots.push_back(p);
+            continue;
+        }
+        if (empty && plainSlot < 0 && inside) {
+            plainSlot = p;
+        }
+        if (inside) {
+            piecesByHash[hashKeys(image.keys)].push_back(p);
+            pieces[p] = std::move(image);
+        }
     }
     // Each new metatile's pieces from its cell: one sheet pixel from each block of picture pixels.
     std::vector<uint8_t> entries;
-    int32_t nextPiece = highestUsed + 1;
+    std::vector<int32_t> filled; // the empty slots given a new piece, in the order filled
     for (int32_t n = 0; n < newCount; ++n) {
         const int32_t cell = distinct[n];
         const KeyBlock block = cellBlock(cell);
@@ -690,41 +779,35 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
                         break;
                     }
                 }
-                if (piece < 0) {
-                    piece = nextPiece++;
-                    if (piece <= 255) {
-                        candidates.push_back(piece);
-                        pieces.push_back(std::move(image));
-                    }
+                if (piece < 0 && filled.size() < emptySlots.size()) {
+                    piece = emptySlots[filled.size()];
+                    filled.push_back(piece);
+                    candidates.push_back(piece);
+                    pieces[piece] = std::move(image);
+                } else if (piece < 0) {
+                    filled.push_back(-1);
                 }
-                entries.push_back(static_cast<uint8_t>(std::min(piece, 255)));
+                entries.push_back(static_cast<uint8_t>(std::max(piece, 0)));
             }
         }
     }
-    added.newPieces = nextPiece - (highestUsed + 1);
-    if (nextPiece - 1 > 255) {
+    added.newPieces = static_cast<int32_t>(filled.size());
+    if (filled.size() > emptySlots.size()) {
         error = "error: " + import.picturePath + ": the level needs " + std::to_string(newCount) +
-                " new metatiles with " + std::to_string(added.newPieces) + " new pieces, numbers " +
-                std::to_string(highestUsed + 1) + " to " + std::to_string(nextPiece - 1) +
-                ", but piece numbers stop at 255!";
+                " new metatiles with " + std::to_string(added.newPieces) + " new pieces, but " + sheetPath +
+                " has " + std::to_string(emptySlots.size()) +
+                " empty piece slots left in its grid (piece numbers stop at 255, and a sheet grows only "
+                "downwards)!";
         return false;
     }
-    // The grown sheet: as wide as it was (or as the grid's pieces, for a new one), as high as its rows need.
-    int64_t width = import.sheetExists ? sheet.width : 0;
-    int64_t height = import.sheetExists ? sheet.height : 0;
-    for (int32_t p = import.sheetExists ? highestUsed + 1 : 0; p < nextPiece; ++p) {
+    // The grown sheet: as wide as it was (or as the grid's pieces, for a new one), as high as its rows need;
+    // what it gains is background.
+    int64_t width = hasSheet ? sheet.width : 0;
+    int64_t height = hasSheet ? sheet.height : 0;
+    for (const int32_t p : filled) {
         const LayoutPoint corner = pieceInSheet(d, p);
-        const int64_t x = corner.x;
-        const int64_t y = corner.y;
-        if (x < 0 || y < 0 || (import.sheetExists && x + d.pieceWidth > sheet.width)) {
-            error = "error: " + level.descriptionPath + ": the sheet's grid has no room for piece " +
-                    std::to_string(p) + ": it would lie at " + std::to_string(x) + "," + std::to_string(y) +
-                    ", outside the " + sizeText(sheet.width, sheet.height) + " sheet " + sheetPath +
-                    " (a sheet grows only downwards, by whole rows of pieces)!";
-            return false;
-        }
-        width = std::max(width, x + d.pieceWidth);
-        height = std::max(height, y + d.pieceHeight);
+        width = std::max<int64_t>(width, corner.x + d.pieceWidth);
+        height = std::max<int64_t>(height, corner.y + d.pieceHeight);
     }
     if (width > pictureSideLimit || height > pictureSideLimit || width * height > picturePixelLimit) {
         error = "error: " + sheetPath + ": the grown sheet would be " + sizeText(width, height) +
@@ -734,13 +817,13 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
     }
     added.sheet.width = static_cast<int32_t>(width);
     added.sheet.height = static_cast<int32_t>(height);
-    added.sheet.pixels.assign(static_cast<size_t>(width * height), 0u);
-    for (int32_t y = 0; y < sheet.height && import.sheetExists; ++y) {
+    added.sheet.pixels.assign(static_cast<size_t>(width * height), backgroundColour);
+    for (int32_t y = 0; y < sheet.height && hasSheet; ++y) {
         std::copy(sheet.pixels.begin() + static_cast<std::ptrdiff_t>(y) * sheet.width,
                   sheet.pixels.begin() + static_cast<std::ptrdiff_t>(y + 1) * sheet.width,
                   added.sheet.pixels.begin() + static_cast<std::ptrdiff_t>(y) * added.sheet.width);
     }
-    for (int32_t p = highestUsed + 1; p < nextPiece; ++p) {
+    for (const int32_t p : filled) {
         const LayoutPoint corner = pieceInSheet(d, p);
         const int64_t x = corner.x;
         const int64_t y = corner.y;
@@ -751,6 +834,60 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
                     .pixels[static_cast<size_t>(y + ly) * added.sheet.width + static_cast<size_t>(x + lx)] =
                     image.colours[static_cast<size_t>(ly) * d.pieceWidth + lx];
             }
+        }
+    }
+    // The sheet as a palette picture whose index n is pen n: the pens of -p, or else the palette of the
+    // sheet (of the level picture, for a new sheet) when it has one, its indices kept and new colours
+    // appended; otherwise the colours as they are.
+    if (settings.penCount > 0) {
+        for (int32_t i = 0; i < settings.penCount; ++i) {
+            added.palette.push_back(firmwareColour(settings.penColours[i]));
+        }
+        added.indices.resize(added.sheet.pixels.size());
+        for (size_t i = 0; i < added.sheet.pixels.size(); ++i) {
+            added.indices[i] = static_cast<uint8_t>(pens.keyOf(added.sheet.pixels[i]));
+        }
+    } else {
+        std::vector<uint32_t> palette;
+        std::vector<uint8_t> indices;
+        if (hasSheet) {
+            palette = import.sheetPalette;
+            indices = import.sheetIndices;
+        } else {
+            readIndexedPicture(import.picturePath, palette, indices);
+            indices.clear();
+        }
+        const bool keptIndices = hasSheet && indices.size() == sheet.pixels.size();
+        std::unordered_map<uint32_t, uint8_t> indexOf;
+        for (size_t i = palette.size(); i-- > 0;) {
+            indexOf[palette[i]] = static_cast<uint8_t>(i);
+        }
+        bool fits = !palette.empty();
+        added.indices.resize(fits ? added.sheet.pixels.size() : 0);
+        for (int32_t y = 0; y < added.sheet.height && fits; ++y) {
+            for (int32_t x = 0; x < added.sheet.width && fits; ++x) {
+                const size_t at = static_cast<size_t>(y) * added.sheet.width + x;
+                // A pixel the sheet had keeps its index, a new piece's pixel takes its colour's.
+                const size_t before = static_cast<size_t>(y) * sheet.width + x;
+                if (keptIndices && y < sheet.height && x < sheet.width &&
+                    sheet.pixels[before] == added.sheet.pixels[at]) {
+                    added.indices[at] = indices[before];
+                    continue;
+                }
+                const uint32_t colour = added.sheet.pixels[at] & 0xFFFFFFu;
+                auto found = indexOf.find(colour);
+                if (found == indexOf.end()) {
+                    fits = palette.size() < 256;
+                    found = indexOf.emplace(colour, static_cast<uint8_t>(palette.size())).first;
+                    palette.push_back(colour);
+                }
+                added.indices[at] = found->second;
+            }
+        }
+        if (fits) {
+            added.palette = palette;
+        } else {
+            added.indices.clear();
         }
     }
     // The grown sheet and table must give every cell back: pieces laid over others, a grid whose steps

@@ -52,15 +52,19 @@ struct AddedMetatiles {
     std::vector<int32_t> uses;
     int32_t newPieces = 0;
     Bitmap sheet;                     // the grown sheet at its own size (sheet pixels)
+    std::vector<uint32_t> palette;    // the sheet's palette, entry n pen n; empty: written by its colours
+    std::vector<uint8_t> indices;     // with a palette: the sheet's pixels as its indices
     std::vector<uint8_t> description; // the description file with the table's new entries
 };
 
 // The state of one import: the level loaded as mapedit loads it, the sheet as it is in its file.
 struct MapImport {
     Level level;
-    Bitmap loadedSheet;       // the sheet before scaling; empty when it does not exist yet (-a)
-    bool sheetExists = false; // the sheet file exists and is not empty
-    std::string picturePath;  // the level: a picture, or a .tmx
+    Bitmap loadedSheet;                 // the sheet before scaling; empty when it does not exist yet (-a)
+    bool sheetExists = false;           // the sheet file exists and is not empty
+    std::vector<uint32_t> sheetPalette; // with -a, of a sheet with a palette: its colours, in index order
+    std::vector<uint8_t> sheetIndices;  // and its pixels as indices
+    std::string picturePath;            // the level: a picture, or a .tmx
 };
 
 // The number of numbers the description's metatile table gives, without the trailing zero.
@@ -73,7 +77,7 @@ int32_t tableNumbers(const Level& level);
 bool startImport(MapImport& import, const std::string& sheetArgument, const std::string& descriptionPath,
                  const std::string& mapArgument, const MapImportSettings& settings, std::string& error);
 
-// Whether the picture is a TMX map, by its name.
+// Whether the picture is a Tiled map, TMX or its JSON form TMJ, by its name.
 bool isTmxPath(const std::string& path);
 
 // Match the picture, drawn as maprender draws the map, cell by cell against the metatiles. Refused with

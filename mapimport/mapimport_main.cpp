@@ -22,12 +22,13 @@ namespace {
 constexpr ProgramText program = {
     "mapimport",
     "[-p F0,F1,...] [-s N] [-a] [-o OVERLAY.png] [-l LAYER] <tilemap.dib|-> tilemap.til "
-    "level.png|level.tmx <tilemap.map|->",
+    "level.png|level.tmx|level.tmj <tilemap.map|->",
     "Turns a picture of a level, drawn as maprender draws a map, into the map file mapedit opens: each\n"
     "cell of the picture takes the lowest metatile of the description that is drawn identically. A Tiled\n"
-    "map (.tmx) instead of the picture gives its tile layer as the map. The sheet, the description and the\n"
-    "map load as in mapedit (\"-\" takes the description's path with .dib, .bmp or .png, or .map); the map\n"
-    "file is replaced safely, its permissions and any bytes past the map kept, or created.\n"
+    "map (.tmx, or its JSON form .tmj) instead of the picture gives its tile layer as the map. The sheet,\n"
+    "the description and the map load as in mapedit (\"-\" takes the description's path with .dib, .bmp\n"
+    "or .png, or .map); the map file is replaced safely, its permissions and any bytes past the map kept,\n"
+    "or created.\n"
     "When a cell matches no metatile nothing is written: the first such cells are listed with the nearest\n"
     "metatile and how many pixels differ.\n"
     "\n"
@@ -35,7 +36,8 @@ constexpr ProgramText program = {
     "                  (0 to 26, one a pen) before comparing, as gfxcut -p does\n"
     "  -s N            the picture has N x N pixels for each sheet pixel, as maprender -s N draws it\n"
     "  -a              add every distinct cell that matches no metatile as a new metatile: its pieces go\n"
-    "                  to the sheet (a PNG file, grown by whole rows of pieces, created when absent) and\n"
+    "                  to empty slots of the sheet, never over a drawing (a PNG file, grown by whole rows\n"
+    "                  of pieces when no slot is left, created when absent; index n pen n with -p) and\n"
     "                  the description's table grows; with an empty table a picture alone starts a project\n"
     "  -o OVERLAY.png  write the picture with every cell that matches no metatile framed\n"
     "  -l LAYER        the tile layer of a Tiled map to read, by name, when it has several\n"
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!tmx && layerGiven) {
-        printLine("error: " + import.picturePath + " is a picture: -l is for Tiled maps (.tmx)!");
+        printLine("error: " + import.picturePath + " is a picture: -l is for Tiled maps (.tmx, .tmj)!");
         return 1;
     }
     std::string error;
@@ -210,7 +212,9 @@ int main(int argc, char** argv) {
         }
         TmxLayer layer;
         std::vector<std::string> warnings;
-        if (!readTmxLayer(text.data(), text.size(), import.picturePath, settings.layerName, layer, error) ||
+        const bool json = isTmjText(text.data(), text.size());
+        if (!(json ? readTmjLayer : readTmxLayer)(text.data(), text.size(), import.picturePath,
+                                                  settings.layerName, layer, error) ||
             !takeTmxLayer(import, layer, cells, warnings, error)) {
             printLine(error);
             return 1;
@@ -267,7 +271,9 @@ int main(int argc, char** argv) {
     if (!added.numbers.empty()) {
         OutputFile& sheet = outputs.emplace_back();
         sheet.path = level.sheetPath;
-        error = encodePngBytes(added.sheet, sheet.bytes);
+        error = added.palette.empty() ? encodePngBytes(added.sheet, sheet.bytes)
+                                      : encodeIndexedPngBytes(added.indices, added.sheet.width,
+                                                              added.sheet.height, added.palette, sheet.bytes);
         if (!error.empty()) {
             printLine("error: cannot write " + level.sheetPath + ": " + error + "!");
             return 1;

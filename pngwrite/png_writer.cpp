@@ -133,9 +133,10 @@ void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // The PNG of the picture through libpng, its rows made one at a time into row. Everything the function
 // owns is made before setjmp, so that a jump back from libpng leaves nothing behind.
-bool encodeRows(const std::uint32_t* pixels, std::size_t width, std::size_t height, const Palette* palette,
-                std::vector<unsigned char>& indices, std::vector<unsigned char>& row,
-                std::vector<unsigned char>& png, std::string& reason) {
+// With given indices (not null) the palette is taken as it is and the pixels are not looked at.
+bool encodeRows(const std::uint32_t* pixels, const std::uint8_t* givenIndices, std::size_t width,
+                std::size_t height, const Palette* palette, std::vector<unsigned char>& indices,
+                std::vector<unsigned char>& row, std::vector<unsigned char>& png, std::string& reason) {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepError, ignoreWarning);
     png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
     if (info == nullptr) {
@@ -170,7 +171,9 @@ bool encodeRows(const std::uint32_t* pixels, std::size_t width, std::size_t heig
     png_set_compression_level(writer, compressionLevel);
     png_write_info(writer, info);
     for (std::size_t y = 0; y < height; ++y) {
-        if (palette != nullptr) {
+        if (givenIndices != nullptr) {
+            packRow(givenIndices + y * width, width, depth, row.data());
+        } else if (palette != nullptr) {
             indexRow(*palette, pixels + y * width, width, indices.data());
             packRow(indices.data(), width, depth, row.data());
         } else {
@@ -192,7 +195,25 @@ std::string encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t
     std::vector<unsigned char> indices(indexed ? columns : 0);
     std::vector<unsigned char> row(indexed ? columns : columns * 3);
     std::string reason;
-    if (!encodeRows(pixels, columns, rows, indexed ? &palette : nullptr, indices, row, png, reason)) {
+    if (!encodeRows(pixels, nullptr, columns, rows, indexed ? &palette : nullptr, indices, row, png,
+                    reason)) {
+        return reason;
+    }
+    return {};
+}
+
+std::string encodeIndexed(const std::uint8_t* indices, std::int32_t width, std::int32_t height,
+                          const std::uint32_t* colours, int count, std::vector<unsigned char>& png) {
+    Palette palette;
+    palette.count = count;
+    for (int i = 0; i < count; ++i) {
+        palette.colours[i] = colours[i] & colourMask;
+    }
+    std::vector<unsigned char> unused;
+    std::vector<unsigned char> row(static_cast<std::size_t>(width));
+    std::string reason;
+    if (!encodeRows(nullptr, indices, static_cast<std::size_t>(width), static_cast<std::size_t>(height),
+                    &palette, unused, row, png, reason)) {
         return reason;
     }
     return {};
@@ -218,6 +239,16 @@ std::string encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t
     return {};
 }
 
+// Without libpng there is no palette to keep: the colours themselves, as RGB.
+std::string encodeIndexed(const std::uint8_t* indices, std::int32_t width, std::int32_t height,
+                          const std::uint32_t* colours, int /*count*/, std::vector<unsigned char>& png) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = colours[indices[i]];
+    }
+    return encode(pixels.data(), width, height, png);
+}
+
 #endif
 
 } // namespace
@@ -230,6 +261,27 @@ std::string encodePng(const std::uint32_t* pixels, std::int32_t width, std::int3
                std::to_string(height);
     }
     std::string reason = encode(pixels, width, height, png);
+    if (!reason.empty()) {
+        png.clear();
+    }
+    return reason;
+}
+
+std::string encodeIndexedPng(const std::uint8_t* indices, std::int32_t width, std::int32_t height,
+                             const std::uint32_t* palette, int count, std::vector<unsigned char>& png) {
+    png.clear();
+    if (width < 1 || height < 1) {
+        return "a PNG picture needs at least one pixel, not " + std::to_string(width) + " x " +
+               std::to_string(height);
+    }
+    if (count < 1 || count > 256) {
+        return "a PNG palette holds 1 to 256 colours, not " + std::to_string(count);
+    }
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (std::any_of(indices, indices + size, [count](std::uint8_t index) { return index >= count; })) {
+        return "a pixel's index lies past the " + std::to_string(count) + " colours of the palette";
+    }
+    std::string reason = encodeIndexed(indices, width, height, palette, count, png);
     if (!reason.empty()) {
         png.clear();
     }

@@ -265,6 +265,95 @@ TEST(PictureMatching, APictureAloneWithAnEmptyTableStartsAProject) {
     EXPECT_EQ(drawMap(*project, match.cells, &added.sheet).pixels, picture.pixels);
 }
 
+TEST(PictureMatching, NewPiecesFillOnlyTheEmptySlotsOfASharedSheet) {
+    // The table uses pieces 0 to 7; another description drew pieces 8 and 9; slots 10 to 15 hold the
+    // background, the sheet's most frequent colour. The foreign cell's two new pieces must skip 8 and 9
+    // and the plain slot 10, and the sheet must not grow.
+    TemporaryFolder folder;
+    const SmallLevel level;
+    const uint32_t background = 0x000080u;
+    Bitmap sheet = pieceSheet(2, 2, 4, 4);
+    for (int32_t y = 4; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool drawn = y < 6 && x < 4 && (x + y) % 2 == 0;
+            sheet.pixels[static_cast<size_t>(y * 8 + x)] = drawn ? 0xFFFF00u : background;
+        }
+    }
+    const auto import = importOf(level.d, level.table, sheet, folder);
+    Bitmap picture = drawMap(import->level, level.cells);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{6, 3}}) {
+        picture.pixels[static_cast<size_t>((12 + y) * picture.width + 32 + x)] = 0x123456u;
+        picture.pixels[static_cast<size_t>((12 + y) * picture.width + 32 + x + 1)] = 0x123456u;
+    }
+    PictureMatch match;
+    std::string error;
+    ASSERT_TRUE(matchPicture(*import, picture, MapImportSettings{}, match, error)) << error;
+    MapImportSettings settings;
+    settings.addMissing = true;
+    AddedMetatiles added;
+    ASSERT_TRUE(addMissingMetatiles(*import, picture, settings, match, added, error)) << error;
+    EXPECT_EQ(added.newPieces, 2);
+    const std::string text(added.description.begin(), added.description.end());
+    EXPECT_EQ(text.substr(text.size() - 41), "11,5,6,12;metatile 3: added by mapimport\n");
+    EXPECT_EQ(added.sheet.width, 8);
+    EXPECT_EQ(added.sheet.height, 8);
+    // Every pixel outside slots 11 and 12 is as it was: the other description's pieces are untouched.
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            const int32_t slot = y / 2 * 4 + x / 2;
+            if (slot != 11 && slot != 12) {
+                EXPECT_EQ(added.sheet.pixels[static_cast<size_t>(y * 8 + x)],
+                          sheet.pixels[static_cast<size_t>(y * 8 + x)])
+                    << x << "," << y;
+            }
+        }
+    }
+    std::vector<uint8_t> table = level.table;
+    table.insert(table.end(), {11, 5, 6, 12});
+    EXPECT_EQ(drawMap(import->level, match.cells, &added.sheet, &table).pixels, picture.pixels);
+    // No sheet palette and no -p: the sheet is written by its colours.
+    EXPECT_TRUE(added.palette.empty());
+}
+
+TEST(PictureMatching, FromNothingMetatileZeroIsTheMostFrequentCellAndPensGiveThePalette) {
+    TemporaryFolder folder;
+    SmallLevel level;
+    // The first cell is metatile 1, most cells metatile 2.
+    for (size_t i = 0; i < level.cells.size(); ++i) {
+        level.cells[i] = i == 0 ? 1 : i % 5 == 0 ? 0 : 2;
+    }
+    std::vector<int32_t> pens = {0, 2, 6, 9, 11, 13, 18, 20, 24, 26};
+    for (uint32_t& pixel : level.sheet.pixels) {
+        pixel = firmwareColour(pens[pixel % pens.size()]);
+    }
+    const auto source = importOf(level.d, level.table, level.sheet, folder);
+    const Bitmap picture = drawMap(source->level, level.cells);
+    const auto import = importOf(level.d, {}, Bitmap{}, folder);
+    MapImportSettings settings;
+    settings.addMissing = true;
+    std::reverse(pens.begin(), pens.end());
+    std::copy(pens.begin(), pens.end(), settings.penColours);
+    settings.penCount = static_cast<int32_t>(pens.size());
+    PictureMatch match;
+    AddedMetatiles added;
+    std::string error;
+    ASSERT_TRUE(matchPicture(*import, picture, settings, match, error)) << error;
+    ASSERT_TRUE(addMissingMetatiles(*import, picture, settings, match, added, error)) << error;
+    EXPECT_EQ(added.uses, (std::vector<int32_t>{38, 1, 9}));
+    EXPECT_EQ(match.cells[0], 1);
+    EXPECT_EQ(match.cells[1], 0);
+    EXPECT_EQ(match.cells[5], 2);
+    // Palette entry n is pen n; every pixel is its pen.
+    ASSERT_EQ(added.palette.size(), pens.size());
+    for (size_t n = 0; n < pens.size(); ++n) {
+        EXPECT_EQ(added.palette[n], firmwareColour(pens[n]));
+    }
+    ASSERT_EQ(added.indices.size(), added.sheet.pixels.size());
+    for (size_t i = 0; i < added.indices.size(); ++i) {
+        EXPECT_EQ(added.palette[added.indices[i]], added.sheet.pixels[i]);
+    }
+}
+
 TEST(PictureMatching, RefusesOtherLayoutsSizesScalesAndSheets) {
     TemporaryFolder folder;
     SmallLevel level;

@@ -157,3 +157,53 @@ TEST(TmxReader, ChecksTheCompressedDataItsDecoderAccepts) {
 }
 
 } // namespace
+
+// Tiled's JSON form: the same layer from an array of gids or a base64 string, inside a group too, and the
+// same refusals as TMX, plus broken JSON.
+TEST(TmjReader, ReadsArraysBase64AndGroupsAndRefusesWithTheReason) {
+    const auto map = [](const std::string& layers, const std::string& extra = "") {
+        return "{ \"type\": \"map\", \"width\": 3, \"height\": 2," + extra +
+               " \"tilesets\": [{\"firstgid\": 1, \"source\": \"t.tsj\"}], \"layers\": [" + layers + "] }";
+    };
+    const std::string arrayLayer =
+        R"({"type": "tilelayer", "name": "ground", "width": 3, "height": 2, "data": [1, 2, 3, 0, 5, 256]})";
+    const std::string base64Layer =
+        R"({"type": "tilelayer", "name": "ground", "width": 3, "height": 2, "encoding": "base64",
+            "data": "AQAAAAIAAAADAAAAAAAAAAUAAAAAAQAA"})";
+    for (
+        const std::string& text :
+        {map(arrayLayer), map(base64Layer),
+         map(R"({"type": "objectgroup", "name": "things", "objects": []}, {"type": "group", "name": "g", "layers": [)" +
+             arrayLayer + "]}")}) {
+        TmxLayer layer;
+        std::string error;
+        ASSERT_TRUE(readTmjLayer(text.data(), text.size(), "level.tmj", "", layer, error)) << error;
+        EXPECT_EQ(layer.name, "ground");
+        EXPECT_EQ(layer.cells, (std::vector<uint8_t>{0, 1, 2, 0, 4, 255}));
+    }
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {map(arrayLayer, " \"infinite\": true,"), "an infinite map cannot be read"},
+        {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, 4, 5]})"),
+         "the data holds 5 tiles, the layer 6"},
+        {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, 4, 5, 2147483649]})"),
+         "the tile at (2,1) is flipped or rotated"},
+        {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, 4, 5, "6"]})"), "not a number"},
+        {map(arrayLayer + "," + arrayLayer), "the map holds 2 tile layers"},
+        {map(""), "the map holds no tile layer"},
+        {R"({"type": "tileset"})", "its JSON has no \"type\": \"map\""},
+        {map(arrayLayer).substr(0, 40), "the JSON ends early"},
+        {"{\"type\": \"map\" \"width\": 3}", "a ',' or '}' is missing"},
+        {map(arrayLayer) + "}", "the JSON goes on after the map"},
+    };
+    for (const auto& test : cases) {
+        TmxLayer layer;
+        std::string error;
+        EXPECT_FALSE(readTmjLayer(test.text.data(), test.text.size(), "level.tmj", "", layer, error))
+            << test.text;
+        EXPECT_NE(error.find(test.reason), std::string::npos) << error << "\nwanted: " << test.reason;
+        EXPECT_EQ(error.rfind("error: level.tmj: ", 0), 0u) << error;
+    }
+}

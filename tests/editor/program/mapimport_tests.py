@@ -110,7 +110,7 @@ class HelpAndVersion(Folder):
         status, out = self.mapimport(["--help"])
         self.assertEqual(status, 0)
         self.assertTrue(out.startswith("usage: %s [-p F0,F1,...] [-s N] [-a] [-o OVERLAY.png] [-l LAYER] "
-                                       "<tilemap.dib|-> tilemap.til level.png|level.tmx <tilemap.map|->\n"
+                                       "<tilemap.dib|-> tilemap.til level.png|level.tmx|level.tmj <tilemap.map|->\n"
                                        % MAPIMPORT))
         for option in ("-p F0,F1,...", "-s N", "-a ", "-o OVERLAY.png", "-l LAYER", "--version"):
             self.assertIn("  " + option, out)
@@ -185,11 +185,81 @@ class RoundTrips(Folder):
         # Each fixture written again by the Tiled on this machine reads as the forest map.
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         for encoding in ("csv", "base64", "zlib", "gzip"):
-            with self.subTest(encoding=encoding):
-                subprocess.run(["tiled", "--export-map", "forest-%s.tmx" % encoding, "again.tmx"], cwd=self.root,
-                               env=env, check=True, capture_output=True, timeout=120)
-                self.assertEqual(self.mapimport(["-", "forest.til", "again.tmx", "out.map"]), (0, ""))
-                self.assertEqual(read(self.path("out.map")), self.forest)
+            for target in ("again.tmx", "again.tmj"):
+                with self.subTest(encoding=encoding, target=target):
+                    subprocess.run(["tiled", "--export-map", "forest-%s.tmx" % encoding, target], cwd=self.root,
+                                   env=env, check=True, capture_output=True, timeout=120)
+                    self.assertEqual(self.mapimport(["-", "forest.til", target, "out.map"]), (0, ""))
+                    self.assertEqual(read(self.path("out.map")), self.forest)
+                    os.remove(self.path("out.map"))
+
+
+class SharedSheet(Folder):
+    FOREST_PENS = "0,26,6,18,2,24,20,8,13,3,15,9,11,17,23,1"
+
+    def header(self, width, height):
+        with open(self.path("forest.til"), "rb") as f:
+            lines = f.readlines()[:28]
+        lines[0], lines[1], lines[6], lines[7] = (b"%d\n" % n for n in (min(width, 12), min(height, 8), width, height))
+        return b"".join(lines)
+
+    def test_two_descriptions_on_one_sheet_keep_every_drawing(self):
+        # A 24 x 16 level starts the sheet from nothing; a 12 x 8 level with the same table adds a cell of its
+        # own; the large level then adds another one. Nothing the small level drew may change.
+        with open(self.path("big.til"), "wb") as f:
+            f.write(self.header(24, 16))
+        self.assertEqual(self.mapimport(["-a", "shared.png", "big.til", "level.png", "big.map"])[0], 0)
+        with open(self.path("big.til"), "rb") as f:
+            table = b"".join(f.readlines()[28:])
+        with open(self.path("small.til"), "wb") as f:
+            f.write(self.header(12, 8) + table)
+        subprocess.run(["convert", self.path("foreign.png"), "-crop", "384x256+0+0", "+repage",
+                        self.path("small.png")], check=True)
+        status, out = self.mapimport(["-a", "shared.png", "small.til", "small.png", "small.map"])
+        self.assertEqual(status, 0, out)
+        self.assertIn("1 new piece", out)
+        subprocess.run(["convert", self.path("level.png"), "-fill", "#FF00FF", "-draw", "rectangle 640,384 655,399",
+                        self.path("big-foreign.png")], check=True)
+        status, out = self.mapimport(["-a", "shared.png", "big.til", "big-foreign.png", "big.map"])
+        self.assertEqual(status, 0, out)
+        self.assertIn("1 new piece", out)
+        for til, picture in (("small.til", "small.png"), ("big.til", "big-foreign.png"), ("big.til", "level.png")):
+            with self.subTest(level=til, picture=picture):
+                self.assertEqual(self.mapimport(["shared.png", til, picture, "again.map"]), (0, ""))
+                self.render("shared.png", til, "again.map", "back.png")
+                self.assertTrue(self.same_picture("back.png", picture))
+
+    def test_the_sheet_with_pens_gives_the_same_gfxcut_bytes_with_and_without_them(self):
+        gfxcut = os.path.join(os.path.dirname(MAPIMPORT), "gfxcut")
+        if not MAPEXPORT or not os.path.exists(gfxcut):
+            self.skipTest("mapexport or gfxcut is not built")
+        with open(self.path("new.til"), "wb") as f:
+            f.write(self.header(24, 16))
+        status, out = self.mapimport(["-a", "-p", self.FOREST_PENS, "-", "new.til", "level.png", "-"])
+        self.assertEqual(status, 0, out)
+        self.assertEqual(self.run_program(MAPEXPORT, ["-s", "new.cut", "-m", "0", "-", "new.til", "-", "new.bin"])[0], 0)
+        with open(self.path("new.cut")) as f:
+            first = f.readline()
+        self.assertNotIn("-p", first)
+        # The forest's own sheet, cut with its pens, is the game's bytes: the new sheet's pieces, in their new
+        # order, must be the same blocks.
+        outputs = []
+        for pens in ([], ["-p", self.FOREST_PENS]):
+            with open(self.path("new.cut"), "rb") as script:
+                result = subprocess.run(EMULATOR + [gfxcut, "-m", "0", "-x", "1", "-y", "1"] + pens +
+                                        ["new.png", "tiles.bin"], stdin=script, cwd=self.root, capture_output=True)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            outputs.append(read(self.path("tiles.bin")))
+        self.assertEqual(outputs[0], outputs[1])
+        self.assertEqual(self.run_program(MAPEXPORT, ["-s", "forest.cut", "-m", "0", "-", "forest.til", "-", "forest.bin"])[0], 0)
+        with open(self.path("forest.cut"), "rb") as script:
+            subprocess.run(EMULATOR + [gfxcut, "-m", "0", "-x", "1", "-y", "1", "-p", self.FOREST_PENS, "forest.dib",
+                                       "forest-tiles.bin"], stdin=script, cwd=self.root, check=True, capture_output=True)
+        forest_blocks = read(self.path("forest-tiles.bin"))
+        block = 2 * 8
+        forest_set = {forest_blocks[i:i + block] for i in range(0, len(forest_blocks), block)}
+        new_set = {outputs[0][i:i + block] for i in range(0, len(outputs[0]), block)}
+        self.assertTrue(new_set <= forest_set, "a piece of the new sheet is no piece of the forest")
 
 
 class Saving(Folder):
