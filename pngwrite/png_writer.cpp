@@ -8,6 +8,7 @@
 
 #if CPCTILES_HAVE_LIBPNG
 #include <png.h>
+#include <zlib.h>
 #else
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -28,8 +29,8 @@ void putRgb(const std::uint32_t* pixels, std::size_t count, unsigned char* rgb) 
 
 #if CPCTILES_HAVE_LIBPNG
 
-// zlib's default level: on tile pictures a third of the size of its fastest level for twice the time,
-// while the levels above it take several times as long for a few percent.
+// zlib's default level for palette pictures: on tile pictures a third of the size of its fastest level for
+// twice the time, while the levels above it take several times as long for a few percent.
 constexpr int compressionLevel = 6;
 
 // The colours of a picture that has at most 256 of them, in the order they first appear, and a small
@@ -115,6 +116,42 @@ void packRow(const unsigned char* indices, std::size_t width, int depth, unsigne
     }
 }
 
+// What a filtered byte costs in the choice of a row's filter: its distance from 0 as a signed byte.
+inline unsigned char filterCost(unsigned char byte) {
+    return std::min(byte, static_cast<unsigned char>(-byte));
+}
+
+// The filter whose bytes come out smallest in sum among None, Sub and Up (ties go to the first of them,
+// in that order), for a row of 8-bit RGB after the row previous to it (all zero above the first row).
+// All three sums are made in one pass that the compiler vectorises.
+int chooseRgbFilter(const unsigned char* row, const unsigned char* previous, std::size_t length) {
+    constexpr std::size_t bytesPerPixel = 3;
+    std::uint32_t none = 0;
+    std::uint32_t sub = 0;
+    std::uint32_t up = 0;
+    for (std::size_t i = 0; i < bytesPerPixel && i < length; ++i) {
+        const unsigned cost = filterCost(row[i]);
+        none += cost;
+        sub += cost;
+        up += filterCost(static_cast<unsigned char>(row[i] - previous[i]));
+    }
+    for (std::size_t i = bytesPerPixel; i < length; ++i) {
+        none += filterCost(row[i]);
+        sub += filterCost(static_cast<unsigned char>(row[i] - row[i - bytesPerPixel]));
+        up += filterCost(static_cast<unsigned char>(row[i] - previous[i]));
+    }
+    std::uint32_t least = none;
+    int filter = PNG_FILTER_NONE;
+    if (sub < least) {
+        least = sub;
+        filter = PNG_FILTER_SUB;
+    }
+    if (up < least) {
+        filter = PNG_FILTER_UP;
+    }
+    return filter;
+}
+
 void appendBytes(png_structp png, png_bytep data, std::size_t length) {
     auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
     bytes->insert(bytes->end(), data, data + length);
@@ -131,11 +168,11 @@ void keepError(png_structp png, png_const_charp message) {
 
 void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
-// The PNG of the picture through libpng, its rows made one at a time into row. Everything the function
-// owns is made before setjmp, so that a jump back from libpng leaves nothing behind.
+// The PNG of a palette picture through libpng, its rows made one at a time into row. Everything the
+// function owns is made before setjmp, so that a jump back from libpng leaves nothing behind.
 // With given indices (not null) the palette is taken as it is and the pixels are not looked at.
 bool encodeRows(const std::uint32_t* pixels, const std::uint8_t* givenIndices, std::size_t width,
-                std::size_t height, const Palette* palette, std::vector<unsigned char>& indices,
+                std::size_t height, const Palette& palette, std::vector<unsigned char>& indices,
                 std::vector<unsigned char>& row, std::vector<unsigned char>& png, std::string& reason) {
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepError, ignoreWarning);
     png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
@@ -149,35 +186,27 @@ bool encodeRows(const std::uint32_t* pixels, const std::uint8_t* givenIndices, s
         return false;
     }
     png_set_write_fn(writer, &png, appendBytes, flushNothing);
-    const int depth = palette != nullptr ? paletteDepth(palette->count) : 8;
+    const int depth = paletteDepth(palette.count);
     png_set_IHDR(writer, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
-                 palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette != nullptr) {
-        png_color colours[256];
-        for (int i = 0; i < palette->count; ++i) {
-            colours[i].red = static_cast<png_byte>(palette->colours[i] >> 16);
-            colours[i].green = static_cast<png_byte>(palette->colours[i] >> 8);
-            colours[i].blue = static_cast<png_byte>(palette->colours[i]);
-        }
-        png_set_PLTE(writer, info, colours, palette->count);
-        // Indices are not quantities: their rows compress best unfiltered.
-        png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    } else {
-        // Each row's filter is the one whose bytes come out smallest in sum, among those that pay in tile
-        // pictures: none, left (gradients along a row) and up (rows repeated down a tile).
-        png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color colours[256];
+    for (int i = 0; i < palette.count; ++i) {
+        colours[i].red = static_cast<png_byte>(palette.colours[i] >> 16);
+        colours[i].green = static_cast<png_byte>(palette.colours[i] >> 8);
+        colours[i].blue = static_cast<png_byte>(palette.colours[i]);
     }
+    png_set_PLTE(writer, info, colours, palette.count);
+    // Indices are not quantities: their rows compress best unfiltered.
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(writer, compressionLevel);
     png_write_info(writer, info);
     for (std::size_t y = 0; y < height; ++y) {
         if (givenIndices != nullptr) {
             packRow(givenIndices + y * width, width, depth, row.data());
-        } else if (palette != nullptr) {
-            indexRow(*palette, pixels + y * width, width, indices.data());
-            packRow(indices.data(), width, depth, row.data());
         } else {
-            putRgb(pixels + y * width, width, row.data());
+            indexRow(palette, pixels + y * width, width, indices.data());
+            packRow(indices.data(), width, depth, row.data());
         }
         png_write_row(writer, row.data());
     }
@@ -186,17 +215,122 @@ bool encodeRows(const std::uint32_t* pixels, const std::uint8_t* givenIndices, s
     return true;
 }
 
+// A chunk: its length, type, data and the CRC of type and data.
+void putChunk(std::vector<unsigned char>& png, const char* type, const unsigned char* data,
+              std::size_t length) {
+    const auto put32 = [&png](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            png.push_back(static_cast<unsigned char>(value >> shift));
+        }
+    };
+    put32(static_cast<std::uint32_t>(length));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data, data + length);
+    put32(static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(length + 4))));
+}
+
+// An RGB picture is written here rather than through libpng, so that zlib can be tuned: the rows are
+// filtered here and deflated by zlib's fast matcher (level 3) told to seek matches as long as level 6
+// does and to hash no string inside a match longer than 64 bytes. On a 2048 x 2048 tile picture of 896
+// colours, whose rows repeat whole tiles, that is 5% larger than level 6 for half of zlib's work.
+constexpr int rgbLevel = 3;
+constexpr int rgbGoodLength = 32;
+constexpr int rgbLazyLength = 64;
+constexpr int rgbNiceLength = 258;
+constexpr int rgbChainLength = 128;
+constexpr std::size_t idatLength = std::size_t{1} << 20; // the most bytes of one IDAT chunk
+
+// Deflate what next_in holds, appending the output to stream (flush as deflate's).
+bool deflateInto(z_stream& zip, std::vector<unsigned char>& stream, int flush) {
+    int result = Z_OK;
+    do {
+        unsigned char buffer[65536];
+        zip.next_out = buffer;
+        zip.avail_out = sizeof buffer;
+        result = deflate(&zip, flush);
+        if (result == Z_STREAM_ERROR) {
+            return false;
+        }
+        stream.insert(stream.end(), buffer, buffer + (sizeof buffer - zip.avail_out));
+    } while (zip.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    return true;
+}
+
+std::string encodeRgb(const std::uint32_t* pixels, std::size_t width, std::size_t height,
+                      std::vector<unsigned char>& png) {
+    z_stream zip{};
+    if (deflateInit2(&zip, rgbLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return "the PNG encoder could not start";
+    }
+    deflateTune(&zip, rgbGoodLength, rgbLazyLength, rgbNiceLength, rgbChainLength);
+    const std::size_t length = width * 3;
+    // Each row behind its filter byte; the filtered one where the filter is not None.
+    std::vector<unsigned char> row(length + 1);
+    std::vector<unsigned char> previous(length + 1);
+    std::vector<unsigned char> filtered(length + 1);
+    std::vector<unsigned char> stream;
+    bool deflated = true;
+    for (std::size_t y = 0; y < height && deflated; ++y) {
+        putRgb(pixels + y * width, width, row.data() + 1);
+        const unsigned char* current = row.data() + 1;
+        const unsigned char* above = previous.data() + 1;
+        const int filter = chooseRgbFilter(current, above, length);
+        unsigned char* out = row.data();
+        if (filter == PNG_FILTER_NONE) {
+            row[0] = 0;
+        } else if (filter == PNG_FILTER_SUB) {
+            out = filtered.data();
+            out[0] = 1;
+            for (std::size_t i = 0; i < length; ++i) {
+                out[1 + i] = static_cast<unsigned char>(current[i] - (i >= 3 ? current[i - 3] : 0));
+            }
+        } else {
+            out = filtered.data();
+            out[0] = 2;
+            for (std::size_t i = 0; i < length; ++i) {
+                out[1 + i] = static_cast<unsigned char>(current[i] - above[i]);
+            }
+        }
+        zip.next_in = out;
+        zip.avail_in = static_cast<uInt>(length + 1);
+        deflated = deflateInto(zip, stream, Z_NO_FLUSH);
+        row.swap(previous);
+    }
+    deflated = deflated && deflateInto(zip, stream, Z_FINISH);
+    deflateEnd(&zip);
+    if (!deflated) {
+        return "the PNG encoder failed: deflate";
+    }
+    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.assign(signature, signature + 8);
+    unsigned char header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+        header[4 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    header[8] = 8; // bits a sample
+    header[9] = 2; // RGB
+    putChunk(png, "IHDR", header, sizeof header);
+    for (std::size_t at = 0; at < stream.size(); at += idatLength) {
+        putChunk(png, "IDAT", stream.data() + at, std::min(idatLength, stream.size() - at));
+    }
+    putChunk(png, "IEND", nullptr, 0);
+    return {};
+}
+
 std::string encode(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
                    std::vector<unsigned char>& png) {
     const std::size_t columns = static_cast<std::size_t>(width);
     const std::size_t rows = static_cast<std::size_t>(height);
     Palette palette;
-    const bool indexed = findPalette(pixels, columns * rows, palette);
-    std::vector<unsigned char> indices(indexed ? columns : 0);
-    std::vector<unsigned char> row(indexed ? columns : columns * 3);
+    if (!findPalette(pixels, columns * rows, palette)) {
+        return encodeRgb(pixels, columns, rows, png);
+    }
+    std::vector<unsigned char> indices(columns);
+    std::vector<unsigned char> row(columns);
     std::string reason;
-    if (!encodeRows(pixels, nullptr, columns, rows, indexed ? &palette : nullptr, indices, row, png,
-                    reason)) {
+    if (!encodeRows(pixels, nullptr, columns, rows, palette, indices, row, png, reason)) {
         return reason;
     }
     return {};
@@ -213,7 +347,7 @@ std::string encodeIndexed(const std::uint8_t* indices, std::int32_t width, std::
     std::vector<unsigned char> row(static_cast<std::size_t>(width));
     std::string reason;
     if (!encodeRows(nullptr, indices, static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-                    &palette, unused, row, png, reason)) {
+                    palette, unused, row, png, reason)) {
         return reason;
     }
     return {};
