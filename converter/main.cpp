@@ -1,5 +1,6 @@
 // gfxcut: packs a picture into screen bytes and writes the blocks a script on standard input names.
 #include "arguments.h"
+#include "option_values.h"
 #include "run.h"
 
 #include <cstdio>
@@ -62,7 +63,9 @@ int reportError(const char* message) {
 
 int main(int argc, char** argv) {
     ConverterSettings settings;
-    const std::string usageFault = scanArguments(argc, argv, settings);
+    // The settings keep pointers into the arguments: they live as long as the run.
+    const SplitArguments arguments = splitAttachedValues(argc, argv, valueOptionLetters);
+    const std::string usageFault = scanArguments(arguments.count(), arguments.values(), settings);
     if (!usageFault.empty()) {
         std::puts(usageLine);
         std::fprintf(stderr, "gfxcut: %s\ngfxcut --help lists every option\n", usageFault.c_str());

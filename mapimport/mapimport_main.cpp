@@ -4,6 +4,7 @@
 #include "firmware_colours.h"
 #include "graphics/png_file.h"
 #include "mapimport.h"
+#include "option_values.h"
 #include "output_files.h"
 
 #include <cerrno>
@@ -105,10 +106,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     bool pensGiven = false;
     bool layerGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    // Every option that takes a value, by its letter: a value written against it is split off first.
+    const SplitArguments split = splitAttachedValues(argc, argv, "psol");
+    const char* const* arguments = split.values();
+    for (int i = 1; i < split.count(); ++i) {
+        const std::string argument = arguments[i];
         const bool takesValue = argument == "-p" || argument == "-s" || argument == "-o" || argument == "-l";
-        if (takesValue && i + 1 == argc) {
+        if (takesValue && i + 1 == split.count()) {
             const char* what = argument == "-p"   ? "a pen list"
                                : argument == "-s" ? "a scale"
                                : argument == "-o" ? "a picture path"
@@ -118,22 +122,22 @@ int main(int argc, char** argv) {
         if (argument == "-a") {
             settings.addMissing = true;
         } else if (argument == "-p") {
-            const std::string reason = readPenList(argv[++i], settings.penColours, settings.penCount);
+            const std::string reason = readPenList(arguments[++i], settings.penColours, settings.penCount);
             if (!reason.empty()) {
                 printLine("error: " + reason + "!");
                 return 1;
             }
             pensGiven = true;
         } else if (argument == "-s") {
-            if (!readScale(argv[++i], settings.scale)) {
-                printLine(std::string("error: invalid scale ") + argv[i] +
+            if (!readScale(arguments[++i], settings.scale)) {
+                printLine(std::string("error: invalid scale ") + arguments[i] +
                           " (-s takes a whole number from 1 to " + std::to_string(pictureSideLimit) + ")!");
                 return 1;
             }
         } else if (argument == "-o") {
-            settings.overlayPath = argv[++i];
+            settings.overlayPath = arguments[++i];
         } else if (argument == "-l") {
-            settings.layerName = argv[++i];
+            settings.layerName = arguments[++i];
             layerGiven = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return refuseCommandLine(name, program, "unknown option " + argument);
