@@ -2,11 +2,13 @@
 // against the metatiles as maprender draws them; with -a, cells that match none become new metatiles.
 #include "command_line.h"
 #include "firmware_colours.h"
+#include "foreign_output.h"
 #include "graphics/png_file.h"
 #include "mapimport.h"
 #include "option_values.h"
 #include "output_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,13 @@ void printUnmatched(const MapImport& import, const PictureMatch& match) {
     const int32_t more = match.unmatchedCount - static_cast<int32_t>(match.listed.size());
     if (more > 0) {
         printLine("and " + std::to_string(more) + " more");
+    }
+    // Nearly every cell missed, each by colours a little off: the picture's colours moved, not its art.
+    const bool slightlyOff = std::all_of(match.listed.begin(), match.listed.end(),
+                                         [](const UnmatchedCell& cell) { return cell.slightlyOff; });
+    if (!match.listed.empty() && slightlyOff && int64_t{match.unmatchedCount} * 10 >= int64_t{cells} * 9) {
+        printLine("each cell differs from a metatile only by small colour differences: -p with the pens' "
+                  "firmware colours matches each pixel to its nearest pen");
     }
 }
 
@@ -228,6 +237,12 @@ int main(int argc, char** argv) {
         if (!loadPicture(import.picturePath, picture, reason)) {
             std::error_code code;
             const bool missing = !fs::exists(import.picturePath, code) && !code;
+            if (!missing && foreignContent(import.picturePath, OwnOutput::bytesOrSource) == "a Tiled map") {
+                // A map Tiled saved as JSON: say what it is and which form is read.
+                reason = import.picturePath +
+                         ": a Tiled map, not a picture; mapimport reads Tiled maps saved as "
+                         "TMX (.tmx)";
+            }
             printLine("error: cannot open " + import.picturePath + "!\n" +
                       (missing ? fileErrorReason(fileError(FileAction::open, import.picturePath, ENOENT))
                                : reason));
