@@ -74,6 +74,10 @@ else()
         list(APPEND packedPages ${packed})
     endforeach()
     add_custom_target(manual_pages ALL DEPENDS ${packedPages})
+    # Building the programs alone (scripts/example.sh) leaves everything cmake --install takes.
+    foreach(program IN LISTS installedPrograms)
+        add_dependencies(${program} manual_pages)
+    endforeach()
     install(FILES ${packedPages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     string(CONCAT where "in the `examples` folder beside this README (${CMAKE_INSTALL_DOCDIR}/examples under "
            "the installation's prefix: /usr/share/doc/cpctiles/examples from the .deb)")

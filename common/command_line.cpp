@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include "level/layout.h"
+#include "option_values.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,18 +73,9 @@ std::string descriptionPathProblem(const std::string& descriptionPath) {
 
 bool readScale(const char* text, int32_t& scale) {
     int64_t value = 0;
-    if (*text == '\0') {
+    if (readOptionNumber(text, 1, pictureSideLimit, false, value) != NumberReading::number) {
         return false;
     }
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        value = value * 10 + (*p - '0');
-        if (value > pictureSideLimit) {
-            return false;
-        }
-    }
     scale = static_cast<int32_t>(value);
-    return value >= 1;
+    return true;
 }

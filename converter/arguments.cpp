@@ -2,6 +2,7 @@
 #include "arguments.h"
 #include "firmware_colours.h"
 #include "format_text.h"
+#include "option_values.h"
 #include "screen_mode.h"
 
 #include <algorithm>
@@ -10,33 +11,26 @@
 
 namespace {
 
-// The value of -m, -x or -y: a whole decimal number with an optional sign. Values past the 32-bit range stop
-// at its ends. False for any other text ("0x10", "abc", " 7", "").
-bool optionValue(const char* text, std::int32_t& number) {
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') {
-        ++text;
-    }
-    if (*text == '\0') {
-        return false;
-    }
-    long long value = 0;
-    for (; *text != '\0'; ++text) {
-        if (*text < '0' || *text > '9') {
-            return false;
-        }
-        value = std::min(value * 10 + (*text - '0'), 2147483648LL);
-    }
-    value = negative ? -value : value;
-    number = static_cast<std::int32_t>(value > 2147483647LL ? 2147483647LL : value);
-    return true;
-}
+// The numbers of -m, -x and -y: the setting each sets, its name in messages and its range.
+struct NumberOption {
+    const char* option;
+    const char* name;
+    std::int64_t lowest;
+    std::int64_t highest;
+    const char* range;
+};
+constexpr NumberOption numberOptions[] = {
+    {"-m", "mode", 0, 2, "0, 1 or 2"},
+    {"-x", "MULX", 1, maximumMultiplier, "1 to 65535"},
+    {"-y", "MULY", 1, maximumMultiplier, "1 to 65535"},
+};
 
 // What an option's value must be, for the message when it is missing or wrong.
 const char* valueNeeded(const char* option) {
     switch (option[1]) {
     case 'm':
         return "0, 1 or 2";
+
     case 'p':
         return "firmware colours separated by commas";
     case 't':
@@ -74,12 +68,16 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             ++i;
             continue;
         }
+        const NumberOption* number = nullptr;
         if (std::strcmp(argument, "-m") == 0) {
             value = &settings.mode;
+            number = &numberOptions[0];
         } else if (std::strcmp(argument, "-x") == 0) {
             value = &settings.MULX;
+            number = &numberOptions[1];
         } else if (std::strcmp(argument, "-y") == 0) {
             value = &settings.MULY;
+            number = &numberOptions[2];
         }
         // The option whose text comes next, if the argument is one.
         const char** text = nullptr;
@@ -130,10 +128,19 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
             }
             // Texts are checked with the other values, once the mode is known.
             const char* given = argv[++i];
+            std::int64_t read = 0;
             if (text != nullptr) {
                 *text = given;
-            } else if (!optionValue(given, *value)) {
+            } else if (const NumberReading reading =
+                           readOptionNumber(given, number->lowest, number->highest, true, read);
+                       reading == NumberReading::notNumber) {
                 return formatText("%s needs %s, not '%s'", argument, valueNeeded(argument), given);
+            } else if (reading == NumberReading::outOfRange) {
+                // Reported with the other values' faults, in the words checkSettings uses.
+                settings.numberFault =
+                    formatText("invalid %s %s (%s takes %s)", number->name, given, argument, number->range);
+            } else {
+                *value = static_cast<std::int32_t>(read);
             }
         } else if (argument[0] == '-' && argument[1] != '\0') {
             // A lone "-" is a path; anything else with a dash in front is meant as an option.
@@ -172,24 +179,25 @@ std::string scanArguments(int argc, const char* const* argv, ConverterSettings& 
         settings.transparentPen = std::min(pen, 256);
     }
     if (settings.formatText != nullptr) {
-        if (std::strcmp(settings.formatText, "c") == 0) {
+        const std::string format = lowerCaseName(settings.formatText);
+        if (format == "c") {
             settings.format = OutputFormat::c;
-        } else if (std::strcmp(settings.formatText, "asm") == 0) {
+        } else if (format == "asm") {
             settings.format = OutputFormat::asm_;
-        } else if (std::strcmp(settings.formatText, "sdas") == 0) {
+        } else if (format == "sdas") {
             settings.format = OutputFormat::sdas;
-        } else if (std::strcmp(settings.formatText, "scr") == 0) {
+        } else if (format == "scr") {
             settings.format = OutputFormat::scr;
         }
     }
-    if (settings.compressionText != nullptr && std::strcmp(settings.compressionText, "zx0") == 0) {
+    if (settings.compressionText != nullptr && lowerCaseName(settings.compressionText) == "zx0") {
         settings.compression = Compression::zx0;
     }
     if (settings.screenSyntaxText != nullptr) {
         for (const auto& [name, syntax] :
              {std::pair{"c", OutputFormat::c}, std::pair{"asm", OutputFormat::asm_},
               std::pair{"sdas", OutputFormat::sdas}}) {
-            if (std::strcmp(settings.screenSyntaxText, name) == 0) {
+            if (lowerCaseName(settings.screenSyntaxText) == name) {
                 settings.screenSyntax = syntax;
             }
         }

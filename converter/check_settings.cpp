@@ -1,6 +1,7 @@
 // gfxcut's settings checks: every value in range, and the options that do not go together refused.
 #include "check_settings.h"
 #include "format_text.h"
+#include "option_values.h"
 #include "screen_mode.h"
 
 #include <cctype>
@@ -8,14 +9,17 @@
 #include <filesystem>
 
 std::string checkSettings(const ConverterSettings& settings) {
+    if (!settings.numberFault.empty()) {
+        return settings.numberFault;
+    }
     if ((settings.mode < 0 || settings.mode > 2) && !settings.plusSprites) {
         return formatText("invalid mode %d (-m takes 0, 1 or 2)", settings.mode);
     }
-    if (settings.MULX < 1) {
-        return formatText("invalid MULX %d (-x takes 1 or more)", settings.MULX);
+    if (settings.MULX < 1 || settings.MULX > maximumMultiplier) {
+        return formatText("invalid MULX %d (-x takes 1 to %d)", settings.MULX, maximumMultiplier);
     }
-    if (settings.MULY < 1) {
-        return formatText("invalid MULY %d (-y takes 1 or more)", settings.MULY);
+    if (settings.MULY < 1 || settings.MULY > maximumMultiplier) {
+        return formatText("invalid MULY %d (-y takes 1 to %d)", settings.MULY, maximumMultiplier);
     }
     if (!settings.penListFault.empty()) {
         return settings.penListFault;
@@ -29,7 +33,7 @@ std::string checkSettings(const ConverterSettings& settings) {
         return formatText("invalid transparent pen %s (-t takes a pen from 0 to %d in mode %d)",
                           settings.transparentPenText, pensOfMode(settings.mode) - 1, settings.mode);
     }
-    if (settings.formatText != nullptr && std::strcmp(settings.formatText, "bin") != 0 &&
+    if (settings.formatText != nullptr && lowerCaseName(settings.formatText) != "bin" &&
         settings.format == OutputFormat::bin) {
         return formatText("invalid format %s (-f takes bin, c, asm, sdas or scr)", settings.formatText);
     }

@@ -16,6 +16,9 @@ enum class Dithering { none, floydSteinberg, ordered };
 // How the target's bytes are compressed: -c zx0, or not at all.
 enum class Compression { none, zx0 };
 
+// The largest -x and -y: a script unit no wider or taller than any picture can be.
+constexpr std::int32_t maximumMultiplier = 65535;
+
 struct ConverterSettings {
     std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
     std::int32_t MULX = 2;                    // -x: bytes of a packed row per horizontal script unit
@@ -23,6 +26,7 @@ struct ConverterSettings {
     bool appendOutput = false;                // -a: append to the target instead of replacing it
     std::int32_t penColours[16] = {};         // -p: the firmware colour (0-26) of each pen, in pen order
     std::int32_t penCount = 0;                // -p: how many pens -p names; 0 without -p (indices are pens)
+    std::string numberFault;                  // -m, -x, -y: a number out of range, for checkSettings
     std::string penListFault;                 // -p: why the list cannot be read, reported by checkSettings
     std::int32_t transparentPen = -1;         // -t: the pen written as a mask; -1 without -t
     const char* transparentPenText = nullptr; // -t as given, for the message about it

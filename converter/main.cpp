@@ -1,5 +1,6 @@
 // gfxcut: packs a picture into screen bytes and writes the blocks a script on standard input names.
 #include "arguments.h"
+#include "option_values.h"
 #include "run.h"
 
 #include <cstdio>
@@ -61,6 +62,10 @@ constexpr const char* helpText =
     "example: 8 tiles of 4 x 8 pixels from the top left of tiles.bmp, in mode 0, as a C source:\n"
     "  echo \"0 0 1 4 8 1 tiles\" | gfxcut -m 0 -f c tiles.bmp tiles.c\n";
 
+// The command line as --help shows it, under a wrong one's problem (the old usage line stays on standard
+// output for the scripts that read it).
+constexpr const char* synopsis = "usage: gfxcut [options] source.bmp target.bin < script.txt";
+
 // The one error line of a run, and the exit status that goes with it.
 int reportError(const char* message) {
     std::printf("%s!\n", message);
@@ -71,10 +76,13 @@ int reportError(const char* message) {
 
 int main(int argc, char** argv) {
     ConverterSettings settings;
-    const std::string usageFault = scanArguments(argc, argv, settings);
+    // The settings keep pointers into the arguments: they live as long as the run.
+    const SplitArguments arguments = splitAttachedValues(argc, argv, valueOptionLetters);
+    const std::string usageFault = scanArguments(arguments.count(), arguments.values(), settings);
     if (!usageFault.empty()) {
         std::puts(usageLine);
-        std::fprintf(stderr, "gfxcut: %s\ngfxcut --help lists every option\n", usageFault.c_str());
+        std::fprintf(stderr, "gfxcut: %s\n%s\ngfxcut --help lists every option\n", usageFault.c_str(),
+                     synopsis);
         return 1;
     }
     if (settings.showHelp) {

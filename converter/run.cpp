@@ -5,6 +5,7 @@
 #include "compression.h"
 #include "cutscript.h"
 #include "file_identity.h"
+#include "foreign_output.h"
 #include "format_text.h"
 #include "output_files.h"
 #include "packing.h"
@@ -123,6 +124,11 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
     if (fileFault.failed()) {
         return {formatText("cannot %s target", fileActionVerb(fileFault.action)),
                 fileErrorLine(fileFault, "target")};
+    }
+    // A file of the user's (a picture, a cut script, a description, a Tiled map) is never replaced.
+    const std::string foreign = foreignOutputProblem(settings.targetPath, OwnOutput::bytesOrSource);
+    if (!foreign.empty()) {
+        return {foreign, {}};
     }
     const auto abandon = [](const std::string& line, const std::string& detail = {}) {
         return RunFailure{line, detail};

@@ -2,6 +2,7 @@
 #include "export_arguments.h"
 
 #include "command_line.h"
+#include "option_values.h"
 #include "source_names.h"
 
 #include <algorithm>
@@ -12,21 +13,14 @@
 
 namespace {
 
-// A whole number of 1 to 65535 written in decimal digits only, up to the end of text or to stop.
-bool readWholeNumber(const char* text, const char* stop, int32_t& value) {
+// One side of -r: a whole number of 1 to 65535 in decimal digits only.
+bool readRoomSide(const std::string& text, int32_t& value) {
     int64_t number = 0;
-    const char* p = text;
-    for (; p != stop && *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') {
-            return false;
-        }
-        number = number * 10 + (*p - '0');
-        if (number > 65535) {
-            return false;
-        }
+    if (readOptionNumber(text.c_str(), 1, 65535, false, number) != NumberReading::number) {
+        return false;
     }
     value = static_cast<int32_t>(number);
-    return p != text && number >= 1;
+    return true;
 }
 
 bool readRoomSize(const std::string& text, ExportSettings& settings) {
@@ -36,9 +30,8 @@ bool readRoomSize(const std::string& text, ExportSettings& settings) {
     }
     const std::string::size_type cross = text.find('x');
     settings.roomsFromView = false;
-    return cross != std::string::npos &&
-           readWholeNumber(text.c_str(), text.c_str() + cross, settings.roomColumns) &&
-           readWholeNumber(text.c_str() + cross + 1, nullptr, settings.roomRows);
+    return cross != std::string::npos && readRoomSide(text.substr(0, cross), settings.roomColumns) &&
+           readRoomSide(text.substr(cross + 1), settings.roomRows);
 }
 
 } // namespace
@@ -55,6 +48,10 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
     error.clear();
     usageProblem.clear();
     std::vector<std::string> paths;
+    // Every option that takes a value, by its letter: a value written against it is split off first.
+    const SplitArguments split = splitAttachedValues(argc, argv, "fnroblsmc");
+    argc = split.count();
+    argv = split.values();
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool takesValue = argument == "-f" || argument == "-n" || argument == "-r" ||
@@ -71,8 +68,9 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
                                                                     {"asm", ExportFormat::asm_},
                                                                     {"sdas", ExportFormat::sdas},
                                                                     {"tmx", ExportFormat::tmx}};
-            const auto* found = std::find_if(std::begin(formats), std::end(formats),
-                                             [&](const auto& format) { return value == format.first; });
+            const auto* found = std::find_if(std::begin(formats), std::end(formats), [&](const auto& format) {
+                return lowerCaseName(value) == format.first;
+            });
             if (found == std::end(formats)) {
                 error = "error: invalid format " + value + " (-f takes bin, c, asm, sdas or tmx)!";
                 return false;
@@ -112,7 +110,7 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
             }
             settings.mode = value[0] - '0';
         } else if (argument == "-c") {
-            if (value != "zx0") {
+            if (lowerCaseName(value) != "zx0") {
                 error = "error: invalid compression " + value + " (-c takes zx0)!";
                 return false;
             }

@@ -1,6 +1,7 @@
 // mapexport: a map made in mapedit as the game takes it (raw cells, C or assembler, rooms, packing, the
 // metatile table), gfxcut's cut script for the sheet, or a Tiled map; the only code that prints.
 #include "command_line.h"
+#include "foreign_output.h"
 #include "graphics/png_file.h"
 #include "map_export.h"
 #include "output_files.h"
@@ -85,6 +86,16 @@ int main(int argc, char** argv) {
     for (const ExportFile& file : files) {
         if (file.isPicture && !mayWritePngOver(file.path, error)) {
             std::printf("%s\n", error.c_str());
+            return 1;
+        }
+        // A file of the user's (a picture, a cut script, a description, a Tiled map) is never replaced.
+        const OwnOutput own = file.path == settings.scriptPath ? OwnOutput::mapexportCutScript
+                              : settings.format == ExportFormat::tmx && file.path == settings.targetPath
+                                  ? OwnOutput::tiledMap
+                                  : OwnOutput::bytesOrSource;
+        const std::string foreign = file.isPicture ? "" : foreignOutputProblem(file.path, own);
+        if (!foreign.empty()) {
+            std::printf("error: %s!\n", foreign.c_str());
             return 1;
         }
     }

@@ -249,7 +249,7 @@ void matchCells(const Level& level, const CellGeometry& g, const MetatileDrawing
 
 // The nearest metatile of the first unmatched cells, by differing sheet pixels (pens with -p).
 void listUnmatched(const Level& level, const CellGeometry& g, const MetatileDrawings& drawings,
-                   const uint32_t* keys, size_t stride, PictureMatch& match) {
+                   const uint32_t* keys, size_t stride, bool colours, PictureMatch& match) {
     const TileDescription& d = level.description;
     const std::vector<size_t> pictureOffsets = sheetPixelOffsets(d, g, stride);
     const std::vector<size_t> drawingOffsets = sheetPixelOffsets(d, g, static_cast<size_t>(g.cellWidth));
@@ -273,9 +273,15 @@ void listUnmatched(const Level& level, const CellGeometry& g, const MetatileDraw
             }
             const uint32_t* drawing = drawings.keys.data() + cellPixels * m;
             int64_t differing = 0;
+            bool close = colours;
             for (size_t i = 0; i < pictureOffsets.size(); ++i) {
-                differing += first[pictureOffsets[i]] != drawing[drawingOffsets[i]] ? 1 : 0;
+                const uint32_t pixel = first[pictureOffsets[i]];
+                const uint32_t drawn = drawing[drawingOffsets[i]];
+                differing += pixel != drawn ? 1 : 0;
+                // Without -p the keys are the colours: is every one only a little off this metatile's?
+                close = close && colourDistance(pixel, drawn) <= slightColourDistance;
             }
+            listed.slightlyOff = listed.slightlyOff || close;
             if (listed.nearest < 0 || differing < listed.differing) {
                 listed.nearest = m;
                 listed.differing = differing;
@@ -336,7 +342,8 @@ void matchWith(const Level& level, int32_t metatileCount, const Bitmap& picture,
     std::vector<uint32_t> storage;
     const uint32_t* keys = pens.keysOf(picture, storage);
     matchCells(level, g, drawings, keys, static_cast<size_t>(picture.width), match);
-    listUnmatched(level, g, drawings, keys, static_cast<size_t>(picture.width), match);
+    listUnmatched(level, g, drawings, keys, static_cast<size_t>(picture.width), settings.penCount == 0,
+                  match);
 }
 
 bool isPngPath(const std::string& path) {
@@ -962,8 +969,9 @@ bool takeTmxLayer(const MapImport& import, const TmxLayer& layer, std::vector<ui
     }
     if (count > 0) {
         warnings.push_back("warning: " + import.picturePath + ": " + (count == 1 ? "tile " : "tiles ") +
-                           listed + " lie beyond the " + std::to_string(defined) + " metatiles " +
-                           import.level.descriptionPath + " defines; kept as they are");
+                           listed + (count == 1 ? " lies" : " lie") + " beyond the " +
+                           std::to_string(defined) + " metatiles " + import.level.descriptionPath +
+                           " defines; kept as they are");
     }
     return true;
 }

@@ -33,7 +33,12 @@ struct UnmatchedCell {
     int32_t nearest = -1; // -1 when the description defines no metatile
     int64_t differing = 0;
     int64_t pixels = 0;
+    bool slightlyOff = false; // without -p: some metatile has every pixel within slightColourDistance
 };
+
+// A squared RGB distance small enough to be a picture's colours moved a little (by scaling, saving as JPEG
+// or a paint program's palette): 48 in each of red, green and blue.
+constexpr int32_t slightColourDistance = 3 * 48 * 48;
 
 // What matching a picture found.
 struct PictureMatch {

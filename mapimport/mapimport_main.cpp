@@ -2,10 +2,13 @@
 // against the metatiles as maprender draws them; with -a, cells that match none become new metatiles.
 #include "command_line.h"
 #include "firmware_colours.h"
+#include "foreign_output.h"
 #include "graphics/png_file.h"
 #include "mapimport.h"
+#include "option_values.h"
 #include "output_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +96,13 @@ void printUnmatched(const MapImport& import, const PictureMatch& match) {
     if (more > 0) {
         printLine("and " + std::to_string(more) + " more");
     }
+    // Nearly every cell missed, each by colours a little off: the picture's colours moved, not its art.
+    const bool slightlyOff = std::all_of(match.listed.begin(), match.listed.end(),
+                                         [](const UnmatchedCell& cell) { return cell.slightlyOff; });
+    if (!match.listed.empty() && slightlyOff && int64_t{match.unmatchedCount} * 10 >= int64_t{cells} * 9) {
+        printLine("each cell differs from a metatile only by small colour differences: -p with the pens' "
+                  "firmware colours matches each pixel to its nearest pen");
+    }
 }
 
 } // namespace
@@ -107,10 +117,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     bool pensGiven = false;
     bool layerGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    // Every option that takes a value, by its letter: a value written against it is split off first.
+    const SplitArguments split = splitAttachedValues(argc, argv, "psol");
+    const char* const* arguments = split.values();
+    for (int i = 1; i < split.count(); ++i) {
+        const std::string argument = arguments[i];
         const bool takesValue = argument == "-p" || argument == "-s" || argument == "-o" || argument == "-l";
-        if (takesValue && i + 1 == argc) {
+        if (takesValue && i + 1 == split.count()) {
             const char* what = argument == "-p"   ? "a pen list"
                                : argument == "-s" ? "a scale"
                                : argument == "-o" ? "a picture path"
@@ -120,22 +133,22 @@ int main(int argc, char** argv) {
         if (argument == "-a") {
             settings.addMissing = true;
         } else if (argument == "-p") {
-            const std::string reason = readPenList(argv[++i], settings.penColours, settings.penCount);
+            const std::string reason = readPenList(arguments[++i], settings.penColours, settings.penCount);
             if (!reason.empty()) {
                 printLine("error: " + reason + "!");
                 return 1;
             }
             pensGiven = true;
         } else if (argument == "-s") {
-            if (!readScale(argv[++i], settings.scale)) {
-                printLine(std::string("error: invalid scale ") + argv[i] +
+            if (!readScale(arguments[++i], settings.scale)) {
+                printLine(std::string("error: invalid scale ") + arguments[i] +
                           " (-s takes a whole number from 1 to " + std::to_string(pictureSideLimit) + ")!");
                 return 1;
             }
         } else if (argument == "-o") {
-            settings.overlayPath = argv[++i];
+            settings.overlayPath = arguments[++i];
         } else if (argument == "-l") {
-            settings.layerName = argv[++i];
+            settings.layerName = arguments[++i];
             layerGiven = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return refuseCommandLine(name, program, "unknown option " + argument);
@@ -228,6 +241,12 @@ int main(int argc, char** argv) {
         if (!loadPicture(import.picturePath, picture, reason)) {
             std::error_code code;
             const bool missing = !fs::exists(import.picturePath, code) && !code;
+            if (!missing && foreignContent(import.picturePath, OwnOutput::bytesOrSource) == "a Tiled map") {
+                // A map Tiled saved as JSON: say what it is and which form is read.
+                reason = import.picturePath +
+                         ": a Tiled map, not a picture; mapimport reads Tiled maps saved as "
+                         "TMX (.tmx)";
+            }
             printLine("error: cannot open " + import.picturePath + "!\n" +
                       (missing ? fileErrorReason(fileError(FileAction::open, import.picturePath, ENOENT))
                                : reason));

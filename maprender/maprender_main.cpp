@@ -4,6 +4,7 @@
 #include "graphics/png_file.h"
 #include "level/files.h"
 #include "level/map_picture.h"
+#include "option_values.h"
 #include "output_files.h"
 
 #include <cstdio>
@@ -39,16 +40,19 @@ int main(int argc, char** argv) {
     // Options may stand anywhere among the four paths and match whole arguments; "-" is a path.
     MapPictureSettings settings;
     std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    // -s takes a value: written against it ("-s2") it is split off first.
+    const SplitArguments split = splitAttachedValues(argc, argv, "s");
+    const char* const* arguments = split.values();
+    for (int i = 1; i < split.count(); ++i) {
+        const std::string argument = arguments[i];
         if (argument == "-g") {
             settings.grid = true;
         } else if (argument == "-s") {
-            if (i + 1 == argc) {
+            if (i + 1 == split.count()) {
                 return refuseCommandLine(name, program, "-s needs a scale");
             }
-            if (!readScale(argv[++i], settings.scale)) {
-                std::printf("error: invalid scale %s (-s takes a whole number from 1 to %d)!\n", argv[i],
+            if (!readScale(arguments[++i], settings.scale)) {
+                std::printf("error: invalid scale %s (-s takes a whole number from 1 to %d)!\n", arguments[i],
                             static_cast<int>(pictureSideLimit));
                 return 1;
             }

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target gfxcut mapedit mapedit-headless maprender
+cmake --build --preset default --target gfxcut mapedit mapedit-headless maprender mapexport mapimport
 
 echo "== gfxcut: examples/tiles.bmp cut by examples/tiles.cut into build/tiles.bin"
 build/bin/gfxcut -m 0 examples/tiles.bmp build/tiles.bin < examples/tiles.cut

@@ -91,7 +91,6 @@ struct MouseState {
     // A stroke of Ctrl + the left button: every cell the pointer passes takes the brush, one undo step.
     bool painting = false;
     bool strokeChanged = false; // some cell of the stroke took a new value
-    int32_t strokeBrushBefore = 0;
     int32_t lastPaintedColumn = 0;
     int32_t lastPaintedRow = 0;
 };

@@ -147,7 +147,10 @@ bool undoHistoryStep(Editor& editor) {
     for (int32_t i = step.changeCount - 1; i >= 0; --i) {
         applyEdit(editor, changeNumber(history, step.firstChange + static_cast<uint64_t>(i)), false);
     }
-    editor.state.brush = step.brushBefore;
+    // Undo takes back changes to the level, not the tool in hand: the brush only where the step changed it.
+    if (step.brushAfter != step.brushBefore) {
+        editor.state.brush = step.brushBefore;
+    }
     --history.position;
     updateModified(editor);
     return true;
@@ -163,7 +166,9 @@ bool redoHistoryStep(Editor& editor) {
     for (int32_t i = 0; i < step.changeCount; ++i) {
         applyEdit(editor, changeNumber(history, step.firstChange + static_cast<uint64_t>(i)), true);
     }
-    editor.state.brush = step.brushAfter;
+    if (step.brushAfter != step.brushBefore) {
+        editor.state.brush = step.brushAfter;
+    }
     updateModified(editor);
     return true;
 }

@@ -16,7 +16,8 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore);
 void markMapChanged(Editor& editor);
 
 // Take back the last step, or apply again the last one taken back; false when there is none. Only the
-// cells and the brush change; modified then tells whether the map differs from the saved position.
+// cells change, and the brush of a step that changed it (Ctrl+Shift+H); modified then tells whether the map
+// differs from the saved position.
 bool undoHistoryStep(Editor& editor);
 bool redoHistoryStep(Editor& editor);
 

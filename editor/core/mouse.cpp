@@ -107,12 +107,10 @@ void cursorToLastPainted(Editor& editor, bool shift) {
 // which is then a plain click.
 bool startStroke(Editor& editor, const MouseEvent& event, int32_t column, int32_t row) {
     MouseState& mouse = editor.mouse;
-    const int32_t brush = editor.state.brush;
     if (!paintCell(editor, column, row)) {
         return false;
     }
     mouse.painting = true;
-    mouse.strokeBrushBefore = brush;
     cursorToLastPainted(editor, event.shift);
     return true;
 }
@@ -145,10 +143,9 @@ void endStroke(Editor& editor) {
 void recordPaintStroke(Editor& editor) {
     MouseState& mouse = editor.mouse;
     if (mouse.painting && mouse.strokeChanged) {
-        recordHistoryStep(editor, mouse.strokeBrushBefore);
+        recordHistoryStep(editor, editor.state.brush); // a stroke changes no brush: undo leaves it
     }
     mouse.strokeChanged = false;
-    mouse.strokeBrushBefore = editor.state.brush;
 }
 
 bool screenCellAt(const Editor& editor, int32_t x, int32_t y, int32_t& s, int32_t& t) {

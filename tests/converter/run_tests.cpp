@@ -36,10 +36,9 @@ TEST(ScanArguments, Cases) {
     const Case cases[] = {
         {{"a.dib", "b.bin"}, 0, 2, 2, false},
         {{"a.dib", "-m", "1", "b.bin", "-a"}, 1, 2, 2, true},
-        {{"-m", "+1", "-x", "010", "-y", "-3", "a.dib", "b.bin"}, 1, 10, -3, false},
+        {{"-m", "+1", "-x", "010", "-y", "+3", "a.dib", "b.bin"}, 1, 10, 3, false},
         {{"-m", "1", "-m", "2", "a.dib", "b.bin"}, 2, 2, 2, false},
-        {{"-x", "+7", "-y", "99999999999", "a.dib", "b.bin"}, 0, 7, 2147483647, false},
-        {{"-y", "-99999999999", "a.dib", "b.bin"}, 0, 2, -2147483647 - 1, false},
+        {{"-x", "+7", "-y", "65535", "a.dib", "b.bin"}, 0, 7, 65535, false},
     };
     for (const Case& test : cases) {
         Scan result = scan(test.arguments);
@@ -51,6 +50,11 @@ TEST(ScanArguments, Cases) {
         EXPECT_STREQ(result.settings.sourcePath, "a.dib");
         EXPECT_STREQ(result.settings.targetPath, "b.bin");
     }
+    // A number out of its range is kept for checkSettings to refuse, never cut to fit.
+    EXPECT_EQ(scan({"-y", "-99999999999", "a.dib", "b.bin"}).settings.numberFault,
+              "invalid MULY -99999999999 (-y takes 1 to 65535)");
+    EXPECT_EQ(scan({"-m", "3", "a.dib", "b.bin"}).settings.numberFault,
+              "invalid mode 3 (-m takes 0, 1 or 2)");
     // A lone - is a path.
     Scan result = scan({"-", "b.bin"});
     ASSERT_TRUE(result.usable);
@@ -130,11 +134,12 @@ TEST(CheckSettings, RefusesModesAndMultipliersItCannotUse) {
     };
     const Case cases[] = {
         {0, 1, 1, ""},
-        {2, 2147483647, 9, ""},
+        {2, 65535, 9, ""},
         {3, 2, 2, "invalid mode 3 (-m takes 0, 1 or 2)"},
         {-1, 2, 2, "invalid mode -1 (-m takes 0, 1 or 2)"},
-        {0, 0, 2, "invalid MULX 0 (-x takes 1 or more)"},
-        {0, 2, -3, "invalid MULY -3 (-y takes 1 or more)"},
+        {0, 0, 2, "invalid MULX 0 (-x takes 1 to 65535)"},
+        {0, 65536, 2, "invalid MULX 65536 (-x takes 1 to 65535)"},
+        {0, 2, -3, "invalid MULY -3 (-y takes 1 to 65535)"},
     };
     for (const Case& test : cases) {
         ConverterSettings settings;
@@ -162,7 +167,8 @@ TEST(CheckSettings, RefusesPensFormatsAndListingsItCannotUse) {
         {{"-t", "99999999999"},
          "invalid transparent pen 99999999999 (-t takes a pen from 0 to 15 in mode 0)"},
         {{"-f", "bin"}, ""},
-        {{"-f", "C"}, "invalid format C (-f takes bin, c, asm, sdas or scr)"},
+        {{"-f", "C"}, ""},
+        {{"-f", "cc"}, "invalid format cc (-f takes bin, c, asm, sdas or scr)"},
         {{"-l", "a/b.H"}, ""},
         {{"-l", "b.asm"}, ""},
         {{"-l", "b"},

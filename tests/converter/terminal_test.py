@@ -57,8 +57,8 @@ class Terminal(unittest.TestCase):
             self.assertEqual((status, output, errors, len(target)), (0, b"", b"", 4))
 
     def test_a_terminal_without_a_cut_command_keeps_the_target(self):
-        # The forgotten "<": gfxcut -m 0 tiles.bmp tiles.cut, then Ctrl+D.
-        before = b"0 0 1 1 1 1\n"
+        # The forgotten "<" over an earlier output, then Ctrl+D.
+        before = b"\x00\x01\x02\x03"
         status, output, errors, target = self.run_gfxcut(["-q"], True, typed=b"# nothing\n", before=before)
         self.assertEqual(status, 1)
         self.assertIn(b"no cut command came from the terminal", output)
@@ -67,6 +67,11 @@ class Terminal(unittest.TestCase):
         # From a pipe the same script empties the target, as it always did.
         status, output, errors, target = self.run_gfxcut(["-q"], False, typed=b"# nothing\n", before=before)
         self.assertEqual((status, output, target), (0, b"", b""))
+        # gfxcut -m 0 tiles.bmp tiles.cut from a pipe: the script is refused as a target, kept as it was.
+        script = b"0 0 1 1 1 1\n"
+        status, output, errors, target = self.run_gfxcut(["-q"], False, typed=b"# nothing\n", before=script)
+        self.assertEqual((status, output.endswith(b"b.bin holds a cut script: not written over!\n"), target),
+                         (1, True, script))
 
 
 if __name__ == "__main__":

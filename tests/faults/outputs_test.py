@@ -141,6 +141,46 @@ class FailingOutputs(unittest.TestCase):
                 pass
         return True
 
+    def test_a_file_of_the_users_is_never_written_over(self):
+        tmx = b'<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.10" orientation="orthogonal">\n</map>\n'
+        tmj = b'{ "type": "map", "tilewidth": 8, "tileheight": 8, "layers": [] }\n'
+        for copy, original in (("copy.cut", "tiles.cut"), ("copy.til", "forest.til"), ("copy.dib", "forest.dib")):
+            shutil.copy(self.path(original), self.path(copy))
+        for name, data in (("level.tmx", tmx), ("level.tmj", tmj), ("cut.h", b"# a cut\n0 0 1 1 1 1\n")):
+            self.put(name, data)
+        forest = ["forest.dib", "forest.til", "forest.map"]
+        cases = [
+            (GFXCUT, ["tiles.bmp", "tiles.cut"], "tiles.cut holds a cut script: not written over!"),
+            (GFXCUT, ["-f", "c", "tiles.bmp", "copy.til"], "copy.til holds a tile description: not written over!"),
+            (GFXCUT, ["tiles.bmp", "copy.dib"], "copy.dib holds a BMP picture: not written over!"),
+            (GFXCUT, ["-a", "tiles.bmp", "foreign.png"], "foreign.png holds a PNG picture: not written over!"),
+            (GFXCUT, ["-f", "asm", "tiles.bmp", "level.tmx"], "level.tmx holds a Tiled map: not written over!"),
+            (GFXCUT, ["-f", "scr", "tiles.bmp", "level.tmj"], "level.tmj holds a Tiled map: not written over!"),
+            (MAPEXPORT, [*forest, "copy.cut"], "error: copy.cut holds a cut script: not written over!"),
+            (MAPEXPORT, ["-f", "c", "-l", "cut.h", *forest, "out.c"],
+             "error: cut.h holds a cut script: not written over!"),
+            (MAPEXPORT, ["-s", "copy.cut", "-m", "0", *forest, "out.bin"],
+             "error: copy.cut holds a cut script: not written over!"),
+            (MAPEXPORT, ["-s", "copy.til", "-m", "0", *forest, "out.bin"],
+             "error: copy.til holds a tile description: not written over!"),
+            (MAPEXPORT, [*forest, "level.tmx"],
+             "error: level.tmx holds a Tiled map: not written over!"),
+        ]
+        for program, args, line in cases:
+            with self.subTest(program=os.path.basename(program), args=args):
+                self.check_nothing_changed(program, args, line)
+        # Our own earlier outputs are replaced as before: a C source, a Tiled map, mapexport's cut script.
+        for program, args, stdin in [
+                (GFXCUT, ["-f", "c", "tiles.bmp", "out.c"], "tiles.cut"),
+                (GFXCUT, ["-f", "c", "tiles.bmp", "out.c"], "tiles.cut"),
+                (MAPEXPORT, ["-f", "tmx", *forest, "level.tmx"], None),
+                (MAPEXPORT, ["-f", "tmx", *forest, "level.tmx"], None),
+                (MAPEXPORT, ["-s", "own.cut", "-m", "0", *forest, "out.bin"], None),
+                (MAPEXPORT, ["-s", "own.cut", "-m", "0", *forest, "out.bin"], None)]:
+            with self.subTest(program=os.path.basename(program), args=args, again=True):
+                status, output = self.run_program(program, args, stdin and self.path(stdin))
+                self.assertEqual((status, output), (0, ""))
+
     def test_mapimport_adding_metatiles_changes_nothing_when_the_description_cannot_be_written(self):
         if shutil.which("convert") is None:
             self.skipTest("ImageMagick's convert is not installed")

@@ -84,6 +84,36 @@ TEST(History, UndoAndRedoGiveBackTheCellsAndTheBrushOfEveryMapCommand) {
     }
 }
 
+TEST(History, UndoAndRedoLeaveTheBrushInHandButForASwap) {
+    struct Case {
+        const char* name;
+        Key key;
+        bool ctrl;
+        bool shift;
+        int32_t brushUndone; // the brush after the step, a brush step and Ctrl+Z
+        int32_t brushRedone; // and after Ctrl+Y
+    };
+    // Brush 5 on cell (1, 1), which holds 2; after the step the brush steps once to the right.
+    const Case cases[] = {
+        {"Fill", Key::space, false, false, 6, 6},
+        {"Replace", letterKey('H'), true, false, 6, 6},
+        {"Cut", letterKey('X'), true, false, 6, 6},
+        {"Swap, whose brush change is undone", letterKey('H'), true, true, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryDriver driver;
+        driver.placeCursor(1, 1);
+        driver.editor.state.brush = 5;
+        driver.press(c.key, c.ctrl, c.shift);
+        driver.press(Key::right, true);
+        driver.undo();
+        EXPECT_EQ(driver.editor.state.brush, c.brushUndone);
+        driver.redo();
+        EXPECT_EQ(driver.editor.state.brush, c.brushRedone);
+    }
+}
+
 TEST(History, CommandsThatChangeNothingMakeNoStepAndANewCommandDropsTheRedoSteps) {
     HistoryDriver driver;
     driver.editor.state.brush = 3;

@@ -274,6 +274,21 @@ class Saving(Folder):
         self.assertEqual(read(self.path("forest.map")), self.forest + tail)
         self.assertEqual(stat.S_IMODE(os.stat(self.path("forest.map")).st_mode), 0o640)
 
+    def test_messages_say_what_a_file_is_and_agree_in_number(self):
+        with open(self.path("level.tmj"), "w") as f:
+            f.write('{ "type": "map", "tilewidth": 8, "tileheight": 8, "layers": [] }\n')
+        self.assertEqual(self.mapimport(["-", "forest.til", "level.tmj", "out.map"]),
+                         (1, "error: cannot open level.tmj!\nlevel.tmj: a Tiled map, not a picture; mapimport reads "
+                             "Tiled maps saved as TMX (.tmx)\n"))
+        with open(self.path("forest-csv.tmx")) as f:
+            tmx = f.read()
+        for beyond, line in (("98,2,", "tile 97 lies beyond"), ("98,99,", "tiles 97, 98 lie beyond")):
+            with self.subTest(beyond=beyond):
+                with open(self.path("beyond.tmx"), "w") as f:
+                    f.write(tmx.replace("2,2,", beyond, 1))
+                self.assertEqual(self.mapimport(["-", "forest.til", "beyond.tmx", "out.map"]), (0, ""))
+                self.assertIn(line + " the ", self.last_stderr)
+
     def test_nothing_is_written_over_an_input_or_a_file_that_is_not_a_png(self):
         cases = [
             (["-", "forest.til", "level.png", "level.png"], "error: level.png holds a PNG picture, not a map!\n"),

@@ -484,8 +484,8 @@ class Titles(Folder):
             ("Wheel 1", "levels/forest.map * - (4,1) = 2 - brush 1"),
             ("Ctrl+F", "levels/forest.map * - (4,1) = 1 - brush 1"),
             ("Ctrl+Z", "levels/forest.map * - (4,1) = 2 - brush 1"),
-            ("Ctrl+Z", "levels/forest.map - (4,1) = 1 - brush 2"),
-            ("RightClick 64 0", "levels/forest.map - (4,1) = 1 - brush 1"),
+            ("Ctrl+Z", "levels/forest.map - (4,1) = 1 - brush 1"),
+            ("RightClick 100 0", "levels/forest.map - (4,1) = 1 - brush 2"),
         ]
         script = "".join(line + "\n" for line, _ in steps[1:])
         self.assertEqual(self.titles(script), [title for _, title in steps])
