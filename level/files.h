@@ -86,6 +86,19 @@ bool writeLevelMap(const Level& level);
 // the lines to print (the map path, and where the edits were saved instead).
 bool saveLevelMap(const Level& level, std::string& error);
 
+// ---- Metatile flags ----
+
+// Read the flags file beside the description (level.flagsPath, set here): absent means no flags. On
+// failure (cannot read, bad text) error is the line to print and the level's flags stay as they were.
+bool loadMetatileFlags(Level& level, std::string& error);
+
+// Whether the flags differ from what the flags file holds, so that saving must write it.
+bool metatileFlagsChanged(const Level& level);
+
+// Write the flags file the way the map is saved, when the flags differ from what it holds; then it holds
+// them. False when it cannot be written.
+bool writeMetatileFlags(Level& level);
+
 // ---- Tile sheet ----
 
 // Where a "-" sheet argument leads: the description path with its extension replaced by ".dib", or where
