@@ -99,13 +99,14 @@ bool saveMapAtExit(const Editor& editor, std::string& error) {
     return !editor.state.modified || saveLevelMap(editor.level, error);
 }
 
-bool saveMapNow(Editor& editor) {
+FileError saveMapNow(Editor& editor) {
     if (!editor.state.modified) {
-        return true;
+        return {};
     }
-    if (!writeLevelMap(editor.level)) {
-        return false;
+    FileError fault = writeLevelMap(editor.level);
+    if (!fault.failed()) {
+        markHistorySaved(editor);
+        markFlagsSaved(editor.level); // the flags file, written with the map when they changed
     }
-    markHistorySaved(editor);
-    return true;
+    return fault;
 }

@@ -3,8 +3,10 @@
 // file work of its own: the session and the programs do it through these functions.
 #pragma once
 
+#include "file_error.h"
 #include "graphics/graphics.h"
 #include "level/level.h"
+#include "output_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -74,17 +76,21 @@ bool readMapFile(Level& level, std::string& error);
 // be written over it. loadLevel does this before reading the map.
 bool checkMapIsNoOtherInput(const Level& level, std::string& error);
 
-// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
-// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+// Write this level's map to its file (mapPath): the cells, then the bytes the file held past them, whole
+// or not at all (the old map stays as it was), and in the same transaction the flags file when the flags
+// changed (levelSaveOutputs). The error says why it could not be written.
+FileError writeLevelMap(const Level& level);
 
-// Write this level's map to its file (mapPath): the cells, then the bytes the file held past them,
-// replacing the file safely. False when it cannot be written.
-bool writeLevelMap(const Level& level);
-
-// The same, and when the map cannot be written the cells go to a recovery file instead; error then holds
-// the lines to print (the map path, and where the edits were saved instead).
+// The same, and when they cannot be written the cells go to a recovery file instead (and changed flags to
+// one of their own); error then holds the lines to print (the path and why, and where the edits were
+// saved instead).
 bool saveLevelMap(const Level& level, std::string& error);
+
+// What the level's map file holds: the cells, then the bytes the file held past them.
+std::string mapFileBytes(const Level& level);
+
+// The line of a failed save: "error: cannot write PATH: REASON!".
+std::string saveFailureLine(const FileError& fault);
 
 // ---- Metatile flags ----
 
@@ -95,9 +101,16 @@ bool loadMetatileFlags(Level& level, std::string& error);
 // Whether the flags differ from what the flags file holds, so that saving must write it.
 bool metatileFlagsChanged(const Level& level);
 
-// Write the flags file the way the map is saved, when the flags differ from what it holds; then it holds
-// them. False when it cannot be written.
-bool writeMetatileFlags(Level& level);
+// The flags file's text, to be written with the map when metatileFlagsChanged.
+std::string metatileFlagsFileText(const Level& level);
+
+// The outputs a save writes in one transaction: the map, and the flags file when its flags changed.
+std::vector<OutputFile> levelSaveOutputs(const Level& level);
+
+// After a save: the flags file now holds the level's flags.
+inline void markFlagsSaved(Level& level) {
+    level.flagsInFile = level.flags;
+}
 
 // ---- Tile sheet ----
 

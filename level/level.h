@@ -36,7 +36,7 @@ struct Level {
     SheetStamp sheetStamp;                // the sheet file as it was when last read
     std::string sheetPath;                // derived where the argument was "-"
     std::string descriptionPath;
-    std::string mapPath; // derived where the argument was "-"
+    std::string mapPath;       // derived where the argument was "-"
     MetatileFlags flags;       // the metatiles' flags; no names and no bits when there is no flags file
     MetatileFlags flagsInFile; // the flags as the flags file holds them, to write it only when they differ
     std::string flagsPath;     // beside the description (flagsPathOf)

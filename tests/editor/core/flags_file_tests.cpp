@@ -88,7 +88,8 @@ TEST(FlagsFile, ALevelReadsItsFlagsBesideTheDescriptionAndWritesThemOnlyWhenChan
         ASSERT_TRUE(loadLevel(*level, paths, loaded, error)) << error;
         EXPECT_EQ(level->flagsPath, folder.file("forest.flags"));
         EXPECT_TRUE(level->flags.names.empty());
-        ASSERT_TRUE(writeMetatileFlags(*level)); // nothing changed: no file appears
+        EXPECT_EQ(levelSaveOutputs(*level).size(), 1U); // nothing changed: the map alone is written
+        ASSERT_FALSE(writeLevelMap(*level).failed());
         EXPECT_FALSE(std::filesystem::exists(level->flagsPath));
     }
     const std::string text = "# forest\nflags solid  ladder\n2 solid\n";
@@ -96,12 +97,11 @@ TEST(FlagsFile, ALevelReadsItsFlagsBesideTheDescriptionAndWritesThemOnlyWhenChan
     auto level = std::make_unique<Level>();
     ASSERT_TRUE(loadLevel(*level, paths, loaded, error)) << error;
     EXPECT_EQ(level->flags.bits[2], 1);
-    ASSERT_TRUE(writeMetatileFlags(*level));
+    ASSERT_FALSE(writeLevelMap(*level).failed());
     EXPECT_EQ(readFile(folder.file("forest.flags")), text); // not a byte changed
     level->flags.bits[3] = 2;
-    ASSERT_TRUE(writeMetatileFlags(*level));
+    ASSERT_FALSE(writeLevelMap(*level).failed());
     EXPECT_EQ(readFile(folder.file("forest.flags")), "flags solid ladder\n2 solid\n3 ladder\n");
-    EXPECT_FALSE(metatileFlagsChanged(*level));
 
     writeFile(folder.file("forest.flags"), "flags solid\n1 rock\n");
     auto refused = std::make_unique<Level>();
