@@ -106,6 +106,7 @@ FileError saveMapNow(Editor& editor) {
     FileError fault = writeLevelMap(editor.level);
     if (!fault.failed()) {
         markHistorySaved(editor);
+        markFlagsSaved(editor.level); // the flags file, written with the map when they changed
     }
     return fault;
 }

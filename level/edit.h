@@ -1,5 +1,5 @@
 // Edits of a level, as the editor's history records them: what kind of thing changed, which one, and its
-// value before and after. Today the cells are all an edit can change.
+// value before and after: a map cell, or a metatile's flags.
 #pragma once
 
 #include "level/level.h"
@@ -8,7 +8,8 @@
 
 // What an edit changes.
 enum class EditKind : uint8_t {
-    cell, // one map cell: index is its place in mapCells, the values metatile numbers
+    cell,  // one map cell: index is its place in mapCells, the values metatile numbers
+    flags, // one metatile's flags: index is the metatile, the values its flag bytes
 };
 
 struct LevelEdit {
@@ -23,6 +24,9 @@ inline void setEditedValue(Level& level, const LevelEdit& edit, uint8_t value) {
     switch (edit.kind) {
     case EditKind::cell:
         level.mapCells[edit.index] = value;
+        return;
+    case EditKind::flags:
+        level.flags.bits[edit.index] = value;
         return;
     }
 }

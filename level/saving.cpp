@@ -83,7 +83,7 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
 
 bool saveLevelMap(const Level& level, std::string& error) {
     const MapBytes bytes = mapBytesOf(level);
-    const FileError fault = writeOutputs({OutputFile{level.mapPath, joined(bytes)}});
+    const FileError fault = writeOutputs(levelSaveOutputs(level));
     if (!fault.failed()) {
         return true;
     }
@@ -92,11 +92,26 @@ bool saveLevelMap(const Level& level, std::string& error) {
     if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
+    if (metatileFlagsChanged(level)) {
+        const std::string text = metatileFlagsFileText(level);
+        const auto* start = reinterpret_cast<const uint8_t*>(text.data());
+        if (writeRecovery(level.flagsPath, MapBytes{start, text.size(), nullptr, 0}, recovered)) {
+            error += "\nflags saved to " + recovered;
+        }
+    }
     return false;
 }
 
+std::vector<OutputFile> levelSaveOutputs(const Level& level) {
+    std::vector<OutputFile> outputs{OutputFile{level.mapPath, mapFileBytes(level)}};
+    if (metatileFlagsChanged(level)) {
+        outputs.push_back(OutputFile{level.flagsPath, metatileFlagsFileText(level)});
+    }
+    return outputs;
+}
+
 FileError writeLevelMap(const Level& level) {
-    return writeOutputs({OutputFile{level.mapPath, mapFileBytes(level)}});
+    return writeOutputs(levelSaveOutputs(level));
 }
 
 std::string mapFileBytes(const Level& level) {

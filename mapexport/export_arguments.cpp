@@ -40,7 +40,7 @@ std::string exportUsage() {
     return std::string("usage: mapexport") +
            " [-f bin|c|asm|sdas|tmx] [-c zx0] [-n NAME] [-r COLUMNSxROWS|view] [-o rows|columns] [-b "
            "1|2|4|8] [-t] [-l FILE]"
-           " [-s FILE.cut -m MODE] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
+           " [-s FILE.cut -m MODE] [-F FLAGS.bin] <tilemap.dib|-> tilemap.til <tilemap.map|-> target";
 }
 
 bool scanExportArguments(int argc, const char* const* argv, ExportSettings& settings, std::string& error,
@@ -49,14 +49,14 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
     usageProblem.clear();
     std::vector<std::string> paths;
     // Every option that takes a value, by its letter: a value written against it is split off first.
-    const SplitArguments split = splitAttachedValues(argc, argv, "fnroblsmc");
+    const SplitArguments split = splitAttachedValues(argc, argv, "fnroblsmcF");
     argc = split.count();
     argv = split.values();
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool takesValue = argument == "-f" || argument == "-n" || argument == "-r" ||
                                 argument == "-o" || argument == "-b" || argument == "-l" ||
-                                argument == "-s" || argument == "-m" || argument == "-c";
+                                argument == "-s" || argument == "-m" || argument == "-c" || argument == "-F";
         if (takesValue && i + 1 == argc) {
             usageProblem = argument + " needs a value";
             return false;
@@ -101,6 +101,8 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
             settings.bitsGiven = true;
         } else if (argument == "-l") {
             settings.listingPath = value;
+        } else if (argument == "-F") {
+            settings.flagsPath = value;
         } else if (argument == "-s") {
             settings.scriptPath = value;
         } else if (argument == "-m") {
@@ -137,6 +139,10 @@ bool scanExportArguments(int argc, const char* const* argv, ExportSettings& sett
     settings.targetPath = paths[3];
 
     // Options that do not go together.
+    if (!settings.flagsPath.empty() && settings.format != ExportFormat::bin) {
+        error = "error: -F goes with -f bin (the sources hold the flags table themselves)!";
+        return false;
+    }
     if (settings.scriptPath.empty() != (settings.mode < 0)) {
         error = settings.mode < 0 ? "error: -s needs -m MODE, the screen mode gfxcut cuts the sheet in!"
                                   : "error: -m goes with -s FILE.cut, the cut script it is for!";

@@ -22,6 +22,7 @@ struct ExportSettings {
     bool metatiles = false;    // -t: the metatile table
     bool zx0 = false;          // -c zx0: the map (each room) a ZX0 stream; bin: the whole target one stream
     std::string listingPath;   // -l: a C header or an assembler include
+    std::string flagsPath;     // -F: with -f bin, the flags table in a file of its own
     std::string scriptPath;    // -s: gfxcut's cut script for the sheet
     int32_t mode = -1;         // -m: the screen mode of the cut script, -1 when not given
     std::string sheetArgument; // the four paths, "-" for a derived sheet or map

@@ -41,6 +41,7 @@ struct MapShape {
     int64_t roomBytes = 0;
     int64_t bytes = 0;
     bool metatiles = false;
+    bool flags = false; // the flags file names flags: the flags table and a constant per flag
     int32_t metatileCount = 0;
     int32_t metatilePieces = 0;
     // With -c zx0: the map's stream, or one a room; the margin every one of them needs in place.
@@ -104,6 +105,24 @@ std::string mapDeclarator(const MapShape& shape) {
     return shape.rooms ? n + "[" + n + "_ROOMS_ACROSS * " + n + "_ROOMS_DOWN][" + n + "_ROOM_BYTES]"
                        : n + "[" + n + "_BYTES]";
 }
+// The flags table: one byte a metatile of the table, bit k flag k.
+std::string flagsDeclarator(const MapShape& shape) {
+    return shape.name + "_FLAGS[" + std::to_string(shape.metatileCount) + "]";
+}
+
+// A constant per flag, its bit: NAME_FLAG_SOLID.
+void flagConstants(std::string& text, SourceSyntax syntax, const Level& level, const MapShape& shape) {
+    for (size_t k = 0; k < level.flags.names.size(); ++k) {
+        constantLine(text, syntax, shape.name + "_FLAG_" + flagConstantName(level.flags.names[k]),
+                     int64_t{1} << k, "flag " + std::to_string(k) + ": " + level.flags.names[k]);
+    }
+}
+
+// The flags table's bytes, as many as the metatile table holds metatiles.
+const uint8_t* flagBytes(const Level& level) {
+    return level.flags.bits;
+}
+
 std::string metatileDeclarator(const MapShape& shape) {
     return shape.name + "_METATILES[" + shape.name + "_METATILE_COUNT][" + shape.name + "_METATILE_PIECES]";
 }
@@ -157,6 +176,9 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
         }
         if (shape.metatiles) {
             sdasGlobalLine(text, n + "_METATILES");
+        }
+        if (shape.flags) {
+            sdasGlobalLine(text, n + "_FLAGS");
         }
         sdasCodeAreaLines(text);
     }
@@ -222,6 +244,14 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
         }
         arrayEndLine(text, syntax);
     }
+    if (shape.flags) { // a binary target leaves the table to -F
+        text += '\n';
+        flagConstants(text, syntax, level, shape);
+        arrayStartLine(text, syntax, n + "_FLAGS", "const unsigned char",
+                       flagsDeclarator(shape).substr(n.size() + 6));
+        byteLines(text, syntax, flagBytes(level), static_cast<size_t>(shape.metatileCount), "    ");
+        arrayEndLine(text, syntax);
+    }
 }
 
 // The guard of a C header: its file's base name as an identifier, in upper case, and _H.
@@ -259,6 +289,9 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
         }
         metatileConstants(text, syntax, shape);
     }
+    if (shape.flags) {
+        flagConstants(text, syntax, level, shape);
+    }
     if (syntax == SourceSyntax::c) {
         // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
         if (settings.format == ExportFormat::c || settings.format == ExportFormat::sdas) {
@@ -271,6 +304,9 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
             }
             if (shape.metatiles) {
                 externLine(text, metatileDeclarator(shape));
+            }
+            if (shape.flags) {
+                externLine(text, flagsDeclarator(shape));
             }
         }
         text += '\n';
@@ -346,7 +382,8 @@ bool loadExportInputs(Level& level, const ExportSettings& settings, ExportInputs
     }
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
-        !checkMapIsNoOtherInput(level, error) || !readMapFile(level, error)) {
+        !loadMetatileFlags(level, error) || !checkMapIsNoOtherInput(level, error) ||
+        !readMapFile(level, error)) {
         return false;
     }
     if (needSheet) {
@@ -416,7 +453,8 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
     shape.metatiles = settings.metatiles;
     shape.metatilePieces = d.metatileColumns * d.metatileRows;
     shape.metatileCount = level.descriptionLines.tableLength / shape.metatilePieces;
-    if (shape.metatiles && shape.metatileCount < 1) {
+    shape.flags = !level.flags.names.empty() && settings.format != ExportFormat::tmx;
+    if ((shape.metatiles || shape.flags || !settings.flagsPath.empty()) && shape.metatileCount < 1) {
         error = "error: " + level.descriptionPath + ": the metatile table holds no whole metatile of " +
                 std::to_string(shape.metatilePieces) + " pieces (-t)!";
         return false;
@@ -466,6 +504,13 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
             }
             writeSourceText(level, settings, shape, cells, target.bytes);
         }
+        if (!settings.flagsPath.empty()) {
+            // -F: the flags table alone, one byte a metatile, beside a binary target.
+            ExportFile& flagsFile = files.emplace_back();
+            flagsFile.path = settings.flagsPath;
+            flagsFile.bytes.assign(reinterpret_cast<const char*>(flagBytes(level)),
+                                   static_cast<size_t>(shape.metatileCount));
+        }
         if (!settings.listingPath.empty()) {
             ExportFile& listing = files.emplace_back();
             listing.path = settings.listingPath;
@@ -479,14 +524,14 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
     }
 
     // Nothing is written over an input, and no two outputs share a file, also under two spellings.
-    const char* const inputNames[] = {"tile sheet", "tile description", "map"};
+    const char* const inputNames[] = {"tile sheet", "tile description", "map", "flags file"};
     std::vector<std::string> outputPaths;
     outputPaths.reserve(files.size());
     for (const ExportFile& file : files) {
         outputPaths.push_back(file.path);
     }
-    const OutputClash clash =
-        findOutputClash(outputPaths, {level.sheetPath, level.descriptionPath, level.mapPath});
+    const OutputClash clash = findOutputClash(
+        outputPaths, {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath});
     if (clash.output >= 0) {
         const std::string& path = outputPaths[static_cast<size_t>(clash.output)];
         error = clash.input >= 0

@@ -38,6 +38,7 @@ constexpr const char* helpText =
     "                 each room) as a stream of its own; the metatile table stays as it is\n"
     "  -s FILE.cut    write gfxcut's cut script for the sheet, block n = piece n ...\n"
     "  -m MODE        ... in screen mode MODE (0, 1 or 2); -s and -m go together\n"
+    "  -F FILE        with -f bin: the metatile flags table, one byte a metatile, in a file of its own\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
     "\n"
@@ -45,7 +46,9 @@ constexpr const char* helpText =
     "NAME_ROOMS_ACROSS, NAME_ROOMS_DOWN, NAME_ROOM_BYTES; with -t NAME_METATILE_COUNT and\n"
     "NAME_METATILE_PIECES (and NAME_METATILES_OFFSET in a bin target's manifest); with -c zx0\n"
     "NAME_ZX0_BYTES and NAME_ZX0_DELTA (the in-place margin), and for rooms NAME_ROOM_k_ZX0_BYTES and\n"
-    "NAME_ROOM_k_ZX0_DELTA, NAME then the rooms' addresses.\n"
+    "NAME_ROOM_k_ZX0_DELTA, NAME then the rooms' addresses. With a flags file beside the description\n"
+    "(forest.flags): NAME_FLAG_<FLAG>, each flag's bit, and in c, asm and sdas the table NAME_FLAGS, one\n"
+    "byte a metatile.\n"
     "\n"
     "example: the forest as C, one screen a room, with its metatiles and a header:\n"
     "  mapexport -f c -r view -t -l forest.h - forest.til - forest.c\n";

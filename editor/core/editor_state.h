@@ -29,7 +29,10 @@ struct EditorState {
     uint8_t clipboard[clipboardCapacity]; // a block, row by row with stride clipboardWidth
     int32_t clipboardWidth;
     int32_t clipboardHeight;
-    bool modified; // the map differs from its file and is written back at exit; only the history sets it
+    bool modified; // the map or the flags differ from their files, written back at exit; only the history
+                   // sets it
+    int32_t flagOverlay; // the cells marked by their metatile's flags: 0 none, k + 1 flag k, the flag count +
+                         // 1 all
 
     // Field by field: the padding after modified holds nothing.
     bool operator==(const EditorState&) const = default;
@@ -69,7 +72,8 @@ constexpr int32_t historyCellRings = 256;
 // from 1; position is the number of the last step applied, so undo runs from position down to oldestStep
 // and redo up to newestStep.
 struct History {
-    std::vector<uint8_t> recordedMap;     // the map as the last recorded step left it
+    std::vector<uint8_t> recordedMap;              // the map as the last recorded step left it
+    uint8_t recordedFlags[flaggedMetatileLimit]{}; // the metatiles' flags as the last recorded step left them
     uint64_t changeCapacity = 0;          // the edits the ring may grow to hold; 0 when there is no history
     std::vector<LevelEdit> changes;       // edit n at n mod changes.size(), grown up to changeCapacity
     std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity, from the first step

@@ -106,7 +106,7 @@ for argsFile in "$golden"/*.args; do
         -f) format=${args[$((i + 1))]}; i=$((i + 1)) ;;
         -l) listing=${args[$((i + 1))]}; i=$((i + 1)) ;;
         -c) compressed=yes; i=$((i + 1)) ;;
-        -s | -m) i=$((i + 1)) ;;
+        -s | -m | -F) i=$((i + 1)) ;;
         *) raw+=("${args[$i]}") ;;
         esac
     done
@@ -120,6 +120,11 @@ for argsFile in "$golden"/*.args; do
     done
     raw[-1]=raw.bin
     (cd "$folder" && "${emulator[@]}" "$mapexport" "${raw[@]}") || { fail "bin run of $case"; continue; }
+    # A source with the metatile flags holds their table last: the bin run writes it with -F, after the rest.
+    if [[ "$format" != bin ]] && grep -q "_FLAGS" "$folder/$target"; then
+        (cd "$folder" && "${emulator[@]}" "$mapexport" -F rawflags.bin "${raw[@]}" && cat rawflags.bin >>raw.bin) ||
+            { fail "bin run of $case with -F"; continue; }
+    fi
 
     if [ -n "$listing" ]; then
         if [[ "$listing" =~ \.(s|asm|inc)$ ]]; then
@@ -169,6 +174,9 @@ for argsFile in "$golden"/*.args; do
             printf 'int main(void) {\n    fwrite(%s, 1, sizeof %s, stdout);\n' "$name" "$name"
             if grep -q "${name}_METATILES\[" "$folder/$target"; then
                 printf '    fwrite(%s_METATILES, 1, sizeof %s_METATILES, stdout);\n' "$name" "$name"
+            fi
+            if grep -q "${name}_FLAGS\[" "$folder/$target"; then
+                printf '    fwrite(%s_FLAGS, 1, sizeof %s_FLAGS, stdout);\n' "$name" "$name"
             fi
             printf '    return 0;\n}\n'
         } >"$folder/dump.c"

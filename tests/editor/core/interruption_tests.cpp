@@ -86,4 +86,30 @@ TEST(Interruption, NothingIsWrittenWithoutChangesAndATakenNameIsNeverReplaced) {
     EXPECT_EQ(readFile(run.mapPath), run.map);
 }
 
+TEST(Interruption, EditedFlagsGoToARecoveryFileOfTheirOwnWrittenAsTheFlagsFileWouldBe) {
+    InterruptedRun run;
+    const std::string flagsPath = run.folder.file("level.flags");
+    writeFile(flagsPath, "flags solid ladder\n");
+    std::string error;
+    ASSERT_TRUE(startEditor(
+        *run.editor,
+        EditorPaths{std::string(EXAMPLES_DIR) + "/forest.dib", run.folder.file("level.til"), run.mapPath},
+        error))
+        << error;
+    run.edit();
+    run.editor->level.flags.bits[0] = 2;
+    run.editor->level.flags.bits[123] = 3;
+    guardAgainstInterruption(*run.editor);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(writeRecoveryOnInterruption());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    endInterruptionGuard();
+    EXPECT_EQ(printed, "error: interrupted, the map is not written: edits saved to " + run.mapPath +
+                           ".recovered\nerror: interrupted, the flags are not written: flags saved to " +
+                           flagsPath + ".recovered\n");
+    EXPECT_EQ(readFile(flagsPath + ".recovered"), metatileFlagsText(run.editor->level.flags));
+    EXPECT_EQ(readFile(flagsPath + ".recovered"), "flags solid ladder\n0 ladder\n123 solid ladder\n");
+    EXPECT_EQ(readFile(flagsPath), "flags solid ladder\n");
+}
+
 } // namespace

@@ -692,5 +692,72 @@ class SheetFiles(Folder):
                     self.assertFalse(os.path.exists(out))
 
 
+class Flags(Folder):
+    """Metatile flags through key scripts: the overlay, toggles, undo and redo, the title and the saves."""
+
+    FLAGS = "# forest\nflags solid ladder\n2 solid\n"
+
+    def run_flags(self, script, flags=FLAGS):
+        if flags is not None:
+            with open(self.path("forest.flags"), "w") as f:
+                f.write(flags)
+        env = without_display()
+        env["MAPEDIT_TITLES"] = os.path.join(self.root, "titles.txt")
+        status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], script, env)
+        with open(env["MAPEDIT_TITLES"]) as f:
+            return status, output, f.read().splitlines()
+
+    def test_keys_toggle_flags_with_undo_and_the_file_is_written_only_when_they_changed(self):
+        cases = [
+            # script, the last title, the flags file after the run
+            ("Ctrl+Right\nCtrl+Right\n", "levels/forest.map - (0,0) = 1 - brush 2 [solid]", self.FLAGS),
+            ("Ctrl+Right\n2\n", "levels/forest.map * - (0,0) = 1 - brush 1 [ladder]",
+             "flags solid ladder\n1 ladder\n2 solid\n"),
+            ("Ctrl+Right\n2\n1\nCtrl+Z\n", "levels/forest.map * - (0,0) = 1 - brush 1 [ladder]",
+             "flags solid ladder\n1 ladder\n2 solid\n"),
+            ("Ctrl+Right\n2\nCtrl+Z\n", "levels/forest.map - (0,0) = 1 - brush 1 [none]", self.FLAGS),
+            ("Ctrl+Right\n2\nCtrl+Z\nCtrl+Y\nCtrl+S\n", "levels/forest.map - (0,0) = 1 - brush 1 [ladder]",
+             "flags solid ladder\n1 ladder\n2 solid\n"),
+            ("3\n", "levels/forest.map - (0,0) = 1 - brush 0 [none]", self.FLAGS),  # no third flag
+            ("F\n", "levels/forest.map - (0,0) = 1 - brush 0 [none] - showing solid", self.FLAGS),
+            ("F\nF\nF\n", "levels/forest.map - (0,0) = 1 - brush 0 [none] - showing all flags", self.FLAGS),
+            ("F\nF\nF\nF\n", "levels/forest.map - (0,0) = 1 - brush 0 [none]", self.FLAGS),
+        ]
+        for script, title, written in cases:
+            with self.subTest(script=script):
+                status, output, titles = self.run_flags(script)
+                self.assertEqual((status, output), (0, ""))
+                self.assertEqual(titles[-1], title)
+                self.assertEqual(read(self.path("forest.flags")).decode(), written)
+                self.assertEqual(read(self.path("forest.map")), self.example_map)
+
+    def test_the_overlay_marks_the_flagged_cells(self):
+        env = without_display()
+        pictures = []
+        for script in ("", "F\n", "F\nF\n"):
+            env["MAPEDIT_CANVAS"] = os.path.join(self.root, "canvas.png")
+            with open(self.path("forest.flags"), "w") as f:
+                f.write("flags solid ladder\n1 solid\n")
+            self.assertEqual(self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], script, env), (0, ""))
+            pictures.append(read(env["MAPEDIT_CANVAS"]))
+        self.assertNotEqual(pictures[0], pictures[1])  # grass (metatile 1) is solid: marked
+        self.assertEqual(pictures[0], pictures[2])  # no cell is a ladder: nothing marked
+
+    def test_without_a_flags_file_the_keys_do_nothing_and_no_file_appears(self):
+        status, output, titles = self.run_flags("1\nF\n", flags=None)
+        self.assertEqual((status, output), (0, ""))
+        self.assertEqual(titles[-1], "levels/forest.map - (0,0) = 1 - brush 0")
+        self.assertFalse(os.path.exists(self.path("forest.flags")))
+
+    def test_a_bad_flags_file_is_named_and_nothing_is_written(self):
+        with open(self.path("forest.flags"), "w") as f:
+            f.write("flags solid\n2 rock\n")
+        status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], "Space\n")
+        self.assertEqual(status, 1)
+        self.assertEqual(output, "error: levels/forest.flags line 2: unknown flag name \"rock\" "
+                                 "(the flags line names solid)!\n")
+        self.assertEqual(read(self.path("forest.map")), self.example_map)
+
+
 if __name__ == "__main__":
     unittest.main()

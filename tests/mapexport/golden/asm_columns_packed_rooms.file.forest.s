@@ -27,3 +27,8 @@ forest_METATILE_PIECES: equ 4 ; pieces a metatile, row by row
 forest_METATILES:
     db 000h, 001h, 002h, 003h, 004h, 005h, 006h, 007h, 008h, 009h, 00Ah, 00Bh, 00Ch, 00Dh, 00Eh, 00Fh
     db 010h, 011h, 012h, 013h, 014h, 015h, 016h, 017h, 018h, 019h, 01Ah, 01Bh, 01Ch, 01Dh, 01Eh, 01Fh
+
+forest_FLAG_SOLID: equ 1 ; flag 0: solid
+forest_FLAG_LADDER: equ 2 ; flag 1: ladder
+forest_FLAGS:
+    db 000h, 000h, 001h, 001h, 000h, 001h, 000h, 002h

@@ -11,3 +11,5 @@ forest_ROOM_BYTES: equ 48 ; bytes a room: room k starts at k x forest_ROOM_BYTES
 forest_METATILES_OFFSET: equ 192 ; of the metatile table in target.bin
 forest_METATILE_COUNT: equ 8 ; metatiles
 forest_METATILE_PIECES: equ 4 ; pieces a metatile, row by row
+forest_FLAG_SOLID: equ 1 ; flag 0: solid
+forest_FLAG_LADDER: equ 2 ; flag 1: ladder

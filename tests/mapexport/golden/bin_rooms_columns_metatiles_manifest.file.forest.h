@@ -13,5 +13,7 @@
 #define forest_METATILES_OFFSET 384 /* of the metatile table in target.bin */
 #define forest_METATILE_COUNT 8 /* metatiles */
 #define forest_METATILE_PIECES 4 /* pieces a metatile, row by row */
+#define forest_FLAG_SOLID 1 /* flag 0: solid */
+#define forest_FLAG_LADDER 2 /* flag 1: ladder */
 
 #endif

@@ -71,3 +71,9 @@ const unsigned char forest_METATILES[forest_METATILE_COUNT][forest_METATILE_PIEC
         0x1C, 0x1D, 0x1E, 0x1F,
     },
 };
+
+#define forest_FLAG_SOLID 1 /* flag 0: solid */
+#define forest_FLAG_LADDER 2 /* flag 1: ladder */
+const unsigned char forest_FLAGS[8] = {
+    0x00, 0x00, 0x01, 0x01, 0x00, 0x01, 0x00, 0x02,
+};

@@ -12,8 +12,11 @@
 #define forest_ROOM_BYTES 96 /* bytes a room: room k starts at k x forest_ROOM_BYTES */
 #define forest_METATILE_COUNT 8 /* metatiles */
 #define forest_METATILE_PIECES 4 /* pieces a metatile, row by row */
+#define forest_FLAG_SOLID 1 /* flag 0: solid */
+#define forest_FLAG_LADDER 2 /* flag 1: ladder */
 
 extern const unsigned char forest[forest_ROOMS_ACROSS * forest_ROOMS_DOWN][forest_ROOM_BYTES];
 extern const unsigned char forest_METATILES[forest_METATILE_COUNT][forest_METATILE_PIECES];
+extern const unsigned char forest_FLAGS[8];
 
 #endif
