@@ -375,7 +375,8 @@ bool loadExportInputs(Level& level, const ExportSettings& settings, ExportInputs
     }
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
-        !checkMapIsNoOtherInput(level, error) || !readMapFile(level, error)) {
+        !checkMapIsNoOtherInput(level, error) || !readMapFile(level, error) ||
+        !readLevelObjects(level, error)) {
         return false;
     }
     if (needSheet) {
