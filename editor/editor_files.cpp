@@ -96,16 +96,19 @@ bool fitViewToScreen(Editor& editor, const Bitmap& loaded, int32_t maxWidth, int
 }
 
 bool saveMapAtExit(const Editor& editor, std::string& error) {
-    return !editor.state.modified || saveLevelMap(editor.level, error);
+    return !editor.state.modified ||
+           (saveLevelMap(editor.level, error) && writeLevelObjects(editor.level, error));
 }
 
 bool saveMapNow(Editor& editor) {
     if (!editor.state.modified) {
         return true;
     }
-    if (!writeLevelMap(editor.level)) {
+    std::string error;
+    if (!writeLevelMap(editor.level) || !writeLevelObjects(editor.level, error)) {
         return false;
     }
+    editor.level.savedObjects = editor.level.objects;
     markHistorySaved(editor);
     return true;
 }

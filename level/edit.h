@@ -1,5 +1,5 @@
 // Edits of a level, as the editor's history records them: what kind of thing changed, which one, and its
-// value before and after. Today the cells are all an edit can change.
+// value before and after: a cell, or the map's objects as a whole.
 #pragma once
 
 #include "level/level.h"
@@ -8,7 +8,9 @@
 
 // What an edit changes.
 enum class EditKind : uint8_t {
-    cell, // one map cell: index is its place in mapCells, the values metatile numbers
+    cell,    // one map cell: index is its place in mapCells, the values metatile numbers
+    objects, // the map's objects: index is the history's slot holding them before and after, which the
+             // history gives back itself (a list does not fit in a value)
 };
 
 struct LevelEdit {
@@ -23,6 +25,8 @@ inline void setEditedValue(Level& level, const LevelEdit& edit, uint8_t value) {
     switch (edit.kind) {
     case EditKind::cell:
         level.mapCells[edit.index] = value;
+        return;
+    case EditKind::objects:
         return;
     }
 }

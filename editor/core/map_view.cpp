@@ -1,6 +1,7 @@
 // Painting the editor window: palette column, separator column and map area, with the selection inverted
 // and the cursor and brush marked.
 #include "core/map_view.h"
+#include "core/object_commands.h"
 #include "level/map_picture.h"
 
 void drawCellMarks(const Editor& editor, Bitmap& context, int32_t s, int32_t t, MarkStyle style) {
@@ -37,6 +38,7 @@ void paintMapView(const Editor& editor, Bitmap& canvas) {
                          selected ? Blit::inverted : Blit::copy);
         }
     }
+    drawObjectMarkers(editor, canvas);
     drawCellMarks(editor, canvas, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), firstMapColumn),
                   wrapSub(state.cursorRow, state.viewTop), MarkStyle::cursorBands);
     for (int32_t t = 0; t < d.viewRows; ++t) {
