@@ -2,8 +2,13 @@
 // against reading the same file's bytes and copying 64 KiB; a colour PNG with pens by colour against
 // decoding that PNG alone; and the same run writing a C source against writing the raw bytes.
 #include "bench_support.h"
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "firmware_colours.h"
 #include "picture.h"
+#include "run.h"
+#include "source_picture.h"
+#include "sources.h"
 
 #include <cstdio>
 #include <cstdlib>

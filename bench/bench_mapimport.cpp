@@ -2,6 +2,7 @@
 // that picture with maprender's renderMapPicture, in the same run; with and without -p.
 #include "bench_support.h"
 #include "firmware_colours.h"
+#include "level/map_picture.h"
 #include "mapimport.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The cut script: reading its lines and numbers, and copying the blocks each command names.
-#include "converter.h"
+#include "cutscript.h"
+#include "format_text.h"
 #include "wrap_arithmetic.h"
 
 #include <algorithm>

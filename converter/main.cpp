@@ -1,5 +1,6 @@
 // gfxcut: packs a picture into screen bytes and writes the blocks a script on standard input names.
-#include "converter.h"
+#include "arguments.h"
+#include "run.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,7 @@
 // The screen byte layouts of modes 0, 1 and 2: pens packed into bytes and back, and the mask/data pair of a
 // byte for masked output.
-#include "converter.h"
+#include "packing.h"
+#include "screen_mode.h"
 
 #include <cstring>
 

@@ -1,6 +1,9 @@
 // The preview: the cut blocks drawn back from the output bytes, as the screen shows them, and its PNG.
-#include "converter.h"
+#include "preview.h"
+#include "format_text.h"
+#include "packing.h"
 #include "png_writer.h"
+#include "screen_mode.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-// gfxcut's loading screen (-f scr, -H) and compression (-c zx0) of the collected output.
-#include "converter.h"
+// gfxcut's loading screen (-f scr) and its AMSDOS header (-H), built from the packed picture.
+#include "screen_run.h"
+#include "format_text.h"
 #include "screen.h"
 #include "screen_mode.h"
-#include "zx0.h"
 
 #include <filesystem>
 
@@ -25,26 +25,6 @@ std::string buildLoadingScreen(Converter& converter, const ConverterSettings& se
     buildScreen(&converter.packedPicture[0][0], packedRowBytes, screenLines, converter.outputBuffer);
     converter.outputPosition = screenBytes;
     return {};
-}
-
-void compressOutput(Converter& converter, const ConverterSettings& settings) {
-    if (settings.compression != Compression::zx0) {
-        return;
-    }
-    if (settings.format == OutputFormat::bin || settings.format == OutputFormat::scr) {
-        Zx0Stream stream =
-            compressZx0(converter.outputBuffer, static_cast<std::size_t>(converter.outputPosition));
-        converter.targetStream = std::move(stream.bytes);
-        converter.targetStreamDelta = static_cast<std::int32_t>(stream.delta);
-        return;
-    }
-    for (CutRecord& cut : converter.cuts) {
-        Zx0Stream stream =
-            compressZx0(converter.outputBuffer + cut.offset,
-                        static_cast<std::size_t>(cut.count) * static_cast<std::size_t>(cut.blockBytes));
-        cut.stream = std::move(stream.bytes);
-        cut.streamDelta = static_cast<std::int32_t>(stream.delta);
-    }
 }
 
 std::string buildTargetHeader(const Converter& converter, const ConverterSettings& settings,

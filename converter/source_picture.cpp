@@ -1,5 +1,8 @@
 // Reading the source picture: every pixel becomes a pen, every row is packed into packedPicture.
-#include "converter.h"
+#include "source_picture.h"
+#include "format_text.h"
+#include "packing.h"
+#include "screen_mode.h"
 
 #include "picture.h"
 

@@ -1,8 +1,11 @@
 // The target as C or Z80 assembler source (pasmo's and SDCC's), the manifest of a raw target or a screen,
 // and the names they use.
-#include "converter.h"
+#include "sources.h"
+#include "format_text.h"
 #include "screen.h"
+#include "screen_mode.h"
 #include "source_names.h"
+#include "source_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,9 +60,6 @@ std::set<std::string> earlierNames(const std::string& text) {
     return names;
 }
 
-// The language of one generated text. Each line shape below writes itself in every language.
-enum class SourceSyntax { c, asm_, sdas };
-
 // The languages are chosen here and nowhere else: the target's by -f, the manifest's by its extension.
 SourceSyntax targetSyntax(const ConverterSettings& settings) {
     return settings.format == OutputFormat::asm_   ? SourceSyntax::asm_
@@ -70,106 +70,10 @@ SourceSyntax listingSyntax(const ConverterSettings& settings) {
     return listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
 }
 
-// The output line shapes, one function each; every one appends whole lines to text.
-
-void commentLine(std::string& text, SourceSyntax syntax, const std::string& body) {
-    if (syntax != SourceSyntax::c) {
-        text += "; " + body + "\n";
-    } else {
-        text += "/* " + body + " */\n";
-    }
-}
-
-void constantLine(std::string& text, SourceSyntax syntax, const std::string& name, std::int32_t value,
-                  const char* comment) {
-    if (syntax == SourceSyntax::asm_) {
-        appendText(text, "%s: equ %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
-    } else if (syntax == SourceSyntax::sdas) {
-        appendText(text, "%s = %d ; %s\n", name.c_str(), static_cast<int>(value), comment);
-    } else {
-        appendText(text, "#define %s %d /* %s */\n", name.c_str(), static_cast<int>(value), comment);
-    }
-}
-
-// The first line of an array: its label, or its C definition up to the opening brace.
-void arrayStartLine(std::string& text, SourceSyntax syntax, const std::string& name,
-                    const std::string& dimensions) {
-    if (syntax == SourceSyntax::asm_) {
-        text += name + ":\n";
-    } else if (syntax == SourceSyntax::sdas) {
-        text += "_" + name + "::\n"; // global, under the name C gives it
-    } else {
-        text += "const unsigned char " + name + dimensions + " = {\n";
-    }
-}
-
 // The close of an array and the blank line after it.
 void arrayEndLines(std::string& text, SourceSyntax syntax) {
-    text += syntax == SourceSyntax::c ? "};\n\n" : "\n";
-}
-
-// The braces around one block of a C array; assembler has none.
-void blockStartLine(std::string& text, SourceSyntax syntax) {
-    if (syntax == SourceSyntax::c) {
-        text += "    {\n";
-    }
-}
-void blockEndLine(std::string& text, SourceSyntax syntax) {
-    if (syntax == SourceSyntax::c) {
-        text += "    },\n";
-    }
-}
-
-// The bytes as lines of at most 16 numbers: "0x12," in C after indent, "012h" after "    db " in
-// assembler, "0x12" after "    .db " in SDCC's. C keeps the last comma (an initialiser may end with one),
-// assembler does not.
-void byteLines(std::string& text, SourceSyntax syntax, const unsigned char* bytes, std::int32_t count,
-               const char* indent = "        ") {
-    static const char digits[] = "0123456789ABCDEF";
-    const bool assembler = syntax == SourceSyntax::asm_;
-    const bool sdas = syntax == SourceSyntax::sdas;
-    for (std::int32_t first = 0; first < count; first += 16) {
-        const std::int32_t last = std::min(count, first + 16);
-        text += assembler ? "    db " : sdas ? "    .db " : indent;
-        for (std::int32_t i = first; i < last; ++i) {
-            const unsigned char byte = bytes[i];
-            if (assembler) {
-                text += '0';
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? "h, " : "h";
-            } else {
-                text += "0x";
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? ", " : sdas ? "" : ",";
-            }
-        }
-        text += '\n';
-    }
-}
-
-// A header's declaration of an array the C target defines.
-void externLine(std::string& text, const std::string& name, const std::string& dimensions) {
-    text += "extern const unsigned char " + name + dimensions + ";\n";
-}
-
-// A header's macro holding a list of bytes, for an initialiser: "#define NAME 0x00, 0x1A /* comment */".
-void byteListMacroLine(std::string& text, const std::string& name, const unsigned char* bytes,
-                       std::int32_t count, const char* comment) {
-    text += "#define " + name;
-    for (std::int32_t i = 0; i < count; ++i) {
-        appendText(text, i == 0 ? " 0x%02X" : ", 0x%02X", static_cast<unsigned>(bytes[i]));
-    }
-    appendText(text, " /* %s */\n", comment);
-}
-
-// The include guard around a header: its opening two lines and its last.
-void guardStartLines(std::string& text, const std::string& guard) {
-    text += "#ifndef " + guard + "\n#define " + guard + "\n\n";
-}
-void guardEndLine(std::string& text, const std::string& guard) {
-    text += "#endif /* " + guard + " */\n";
+    arrayEndLine(text, syntax);
+    text += '\n';
 }
 
 // The five constants of a cut.
@@ -225,12 +129,12 @@ void paletteArrays(std::string& text, SourceSyntax syntax, const ConverterSettin
     const PaletteBytes palette = paletteBytes(settings);
     const std::string dimensions = penDimensions(settings);
     commentLine(text, syntax, firmwareComment);
-    arrayStartLine(text, syntax, base + "_firmware", dimensions);
-    byteLines(text, syntax, palette.firmware, settings.penCount, "    ");
+    arrayStartLine(text, syntax, base + "_firmware", "const unsigned char", dimensions);
+    byteLines(text, syntax, palette.firmware, static_cast<std::size_t>(settings.penCount), "    ");
     arrayEndLines(text, syntax);
     commentLine(text, syntax, hardwareComment);
-    arrayStartLine(text, syntax, base + "_hardware", dimensions);
-    byteLines(text, syntax, palette.hardware, settings.penCount, "    ");
+    arrayStartLine(text, syntax, base + "_hardware", "const unsigned char", dimensions);
+    byteLines(text, syntax, palette.hardware, static_cast<std::size_t>(settings.penCount), "    ");
     arrayEndLines(text, syntax);
 }
 
@@ -262,16 +166,16 @@ void targetConstants(std::string& text, SourceSyntax syntax, const Converter& co
 // The head of an SDCC assembler fragment: its module, every array made global, the code area.
 void sdasPreamble(std::string& text, const Converter& converter, const ConverterSettings& settings,
                   bool withPalette) {
-    text += "        .module " + targetBaseName(settings.targetPath) + "\n";
+    sdasModuleLine(text, targetBaseName(settings.targetPath));
     for (const CutRecord& cut : converter.cuts) {
-        text += "        .globl _" + cut.name + "\n";
+        sdasGlobalLine(text, cut.name);
     }
     if (withPalette) {
         const std::string base = targetBaseName(settings.targetPath);
-        text += "        .globl _" + base + "_firmware\n";
-        text += "        .globl _" + base + "_hardware\n";
+        sdasGlobalLine(text, base + "_firmware");
+        sdasGlobalLine(text, base + "_hardware");
     }
-    text += "        .area _CODE\n\n";
+    sdasCodeAreaLines(text);
 }
 
 // The identifier of a header's include guard: GFXCUT_ and the header's file name, upper case.
@@ -426,14 +330,14 @@ void writeSource(const Converter& converter, const ConverterSettings& settings, 
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
-        arrayStartLine(text, syntax, cut.name, cutDimensions(cut));
+        arrayStartLine(text, syntax, cut.name, "const unsigned char", cutDimensions(cut));
         if (!cut.stream.empty()) {
-            byteLines(text, syntax, cut.stream.data(), static_cast<std::int32_t>(cut.stream.size()), "    ");
+            byteLines(text, syntax, cut.stream.data(), cut.stream.size(), "    ");
         }
         for (std::int32_t block = 0; cut.stream.empty() && block < cut.count; ++block) {
             blockStartLine(text, syntax);
             byteLines(text, syntax, converter.outputBuffer + cut.offset + block * cut.blockBytes,
-                      cut.blockBytes);
+                      static_cast<std::size_t>(cut.blockBytes), "        ");
             blockEndLine(text, syntax);
         }
         arrayEndLines(text, syntax);
@@ -471,20 +375,23 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     // same names in two headers.
     const std::string guard = guardName(settings.listingPath);
     guardStartLines(text, guard);
+    text += '\n';
     // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
     const bool cTarget = settings.format == OutputFormat::c || settings.format == OutputFormat::sdas;
     targetConstants(text, syntax, converter, settings);
     if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
         const std::string base = targetBaseName(settings.listingPath);
-        byteListMacroLine(text, base + "_FIRMWARE", palette.firmware, settings.penCount, firmwareComment);
-        byteListMacroLine(text, base + "_HARDWARE", palette.hardware, settings.penCount, hardwareComment);
+        byteListMacroLine(text, base + "_FIRMWARE", palette.firmware,
+                          static_cast<std::size_t>(settings.penCount), firmwareComment);
+        byteListMacroLine(text, base + "_HARDWARE", palette.hardware,
+                          static_cast<std::size_t>(settings.penCount), hardwareComment);
         text += '\n';
     }
     for (const CutRecord& cut : converter.cuts) {
         cutConstants(text, syntax, cut, firstOffset);
         if (cTarget) {
-            externLine(text, cut.name, cutDimensions(cut));
+            externLine(text, cut.name + cutDimensions(cut));
         }
         text += '\n';
     }
@@ -492,9 +399,9 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
         const std::string base = targetBaseName(settings.targetPath);
         const std::string dimensions = penDimensions(settings);
         commentLine(text, syntax, firmwareComment);
-        externLine(text, base + "_firmware", dimensions);
+        externLine(text, base + "_firmware" + dimensions);
         commentLine(text, syntax, hardwareComment);
-        externLine(text, base + "_hardware", dimensions);
+        externLine(text, base + "_hardware" + dimensions);
         text += '\n';
     }
     guardEndLine(text, guard);

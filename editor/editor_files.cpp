@@ -96,19 +96,17 @@ bool fitViewToScreen(Editor& editor, const Bitmap& loaded, int32_t maxWidth, int
 }
 
 bool saveMapAtExit(const Editor& editor, std::string& error) {
-    return !editor.state.modified ||
-           (saveLevelMap(editor.level, error) && writeLevelObjects(editor.level, error));
+    return !editor.state.modified || saveLevelMap(editor.level, error);
 }
 
-bool saveMapNow(Editor& editor) {
+FileError saveMapNow(Editor& editor) {
     if (!editor.state.modified) {
-        return true;
+        return {};
     }
-    std::string error;
-    if (!writeLevelMap(editor.level) || !writeLevelObjects(editor.level, error)) {
-        return false;
+    FileError fault = writeLevelMap(editor.level);
+    if (!fault.failed()) {
+        editor.level.savedObjects = editor.level.objects;
+        markHistorySaved(editor);
     }
-    editor.level.savedObjects = editor.level.objects;
-    markHistorySaved(editor);
-    return true;
+    return fault;
 }

@@ -28,10 +28,12 @@ bool startEditor(Editor& editor, const EditorPaths& paths, Bitmap& loadedSheet, 
 bool fitViewToScreen(Editor& editor, const Bitmap& loadedSheet, int32_t maxWidth, int32_t maxHeight,
                      std::string& warning);
 
-// Write the map back, followed by the bytes the file held past it, if it was modified, replacing the file
-// safely. On failure error holds the lines to print (the map path, and where the edits were saved instead).
+// Write the map back, followed by the bytes the file held past it, if it was modified, whole or not at all
+// (the old map stays as it was). On failure error holds the lines to print (the map path and why, and where
+// the edits were saved instead).
 bool saveMapAtExit(const Editor& editor, std::string& error);
 
 // Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
-// failure nothing else is written (the edits are still in the editor) and modified stays set.
-bool saveMapNow(Editor& editor);
+// failure nothing else is written (the edits are still in the editor), modified stays set, and the error
+// says why.
+FileError saveMapNow(Editor& editor);

@@ -18,8 +18,8 @@ void carryOutFileWork(Editor& editor, EditorResult& result, std::string& message
         break;
     case FileWork::saveMap:
         // The edits stay in the editor, which goes on.
-        if (!saveMapNow(editor)) {
-            message = "error: cannot open " + editor.level.mapPath + "!";
+        if (const FileError fault = saveMapNow(editor); fault.failed()) {
+            message = saveFailureLine(fault);
         }
         break;
     case FileWork::reloadSheet:

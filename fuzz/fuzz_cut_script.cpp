@@ -1,6 +1,12 @@
 // Fuzz target: gfxcut's cut script runner with names, and the outputs made from it (masks, zig-zag, C and
 // assembler sources, manifests, the preview), with the settings taken from the input's first bytes.
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "cutscript.h"
+#include "packing.h"
+#include "preview.h"
+#include "screen_mode.h"
+#include "sources.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,9 @@
 // Fuzz target: gfxcut's -p list, read and checked for a mode, then a colour matched against its pens.
-#include "converter.h"
+#include "check_settings.h"
+#include "converter_settings.h"
+#include "firmware_colours.h"
+#include "screen_mode.h"
+#include "source_picture.h"
 
 #include <cstdint>
 #include <cstdlib>

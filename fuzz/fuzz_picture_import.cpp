@@ -2,6 +2,7 @@
 // sizes, scale, map size, -p), the next ones its table and sheet, the rest the level picture's pixels;
 // the picture is matched, framed, and its unmatched cells added as new metatiles, which must then draw it.
 #include "fuzz_support.h"
+#include "level/map_picture.h"
 #include "mapimport.h"
 
 #include <memory>

@@ -1,6 +1,9 @@
 // Fuzz target: gfxcut's source picture reader (the plain 8-bit BMP, every other BMP form, PNG) and row
 // packer, in every mode, with and without pens by colour, from a memory file.
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "packing.h"
+#include "source_picture.h"
 
 #include <cstdint>
 #include <cstdio>

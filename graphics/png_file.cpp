@@ -5,12 +5,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 bool writePngFile(const Bitmap& picture, const std::string& path) {
     if (picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
         return false;
     }
     return writePng(picture.pixels.data(), picture.width, picture.height, path).empty();
+}
+
+std::string encodePngBytes(const Bitmap& picture, std::string& png) {
+    png.clear();
+    if (picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+        return "the picture's pixels do not fill its size";
+    }
+    std::vector<unsigned char> bytes;
+    std::string failure = encodePng(picture.pixels.data(), picture.width, picture.height, bytes);
+    png.assign(bytes.begin(), bytes.end());
+    return failure;
 }
 
 bool mayWritePngOver(const std::string& path, std::string& error) {

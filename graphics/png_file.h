@@ -9,6 +9,10 @@
 // no part of a picture is left behind, and the result is false.
 bool writePngFile(const Bitmap& picture, const std::string& path);
 
+// The bitmap's red, green and blue as the bytes of a PNG file, in png. Returns why it cannot be encoded, or
+// empty.
+std::string encodePngBytes(const Bitmap& picture, std::string& png);
+
 // Whether a picture may be written to path without losing anything: nothing is there, an empty file, or a
 // file that starts as a PNG file does. Otherwise error is the line to print, naming the file. A path that
 // cannot be read is left to the write to report.

@@ -2,6 +2,7 @@
 #include "level/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -205,7 +206,8 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
     TilReader reader;
     reader.file = std::fopen(path.c_str(), "r");
     if (reader.file == nullptr) {
-        error = "error: cannot open " + path + "!";
+        error =
+            "error: cannot open " + path + "!\n" + fileErrorReason(fileError(FileAction::open, path, errno));
         return false;
     }
     TileDescriptionLines lines{};
@@ -255,9 +257,11 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
     }
     lines.tableLength = entry;
     const bool readFailed = std::ferror(reader.file) != 0;
+    const int readError = errno;
     std::fclose(reader.file);
     if (readFailed) {
-        error = "error: cannot open " + path + "!";
+        error = "error: cannot open " + path + "!\n" +
+                fileErrorReason(fileError(FileAction::read, path, readError));
         return false;
     }
     if (tooLong) {

@@ -3,6 +3,7 @@
 // file work of its own: the session and the programs do it through these functions.
 #pragma once
 
+#include "file_error.h"
 #include "graphics/graphics.h"
 #include "level/level.h"
 
@@ -74,17 +75,20 @@ bool readMapFile(Level& level, std::string& error);
 // be written over it. loadLevel does this before reading the map.
 bool checkMapIsNoOtherInput(const Level& level, std::string& error);
 
-// Replace the file at path with bytes the way the map is saved: a temporary file beside it renamed over
-// it (its permissions kept, through a link the file it points to), in place where that cannot be done.
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// Write this level's map to its file (mapPath): the cells, then the bytes the file held past them,
-// replacing the file safely. False when it cannot be written.
-bool writeLevelMap(const Level& level);
+// Write this level's map to its file (mapPath): the cells, then the bytes the file held past them, whole
+// or not at all (the old map stays as it was); with it, in the same transaction, the objects file when the
+// objects differ from it. The error says why it could not be written.
+FileError writeLevelMap(const Level& level);
 
 // The same, and when the map cannot be written the cells go to a recovery file instead; error then holds
-// the lines to print (the map path, and where the edits were saved instead).
+// the lines to print (the map path and why, and where the edits were saved instead).
 bool saveLevelMap(const Level& level, std::string& error);
+
+// What the level's map file holds: the cells, then the bytes the file held past them.
+std::string mapFileBytes(const Level& level);
+
+// The line of a failed save: "error: cannot write PATH: REASON!".
+std::string saveFailureLine(const FileError& fault);
 
 // ---- Tile sheet ----
 

@@ -2,7 +2,6 @@
 // named by file and line, and the text written back when the objects were edited.
 #include "level/objects.h"
 
-#include "level/files.h"
 #include "level/level.h"
 
 #include <cerrno>
@@ -212,14 +211,4 @@ bool objectsToWrite(const Level& level, std::string& text) {
     }
     text = objectsText(level.objects);
     return true;
-}
-
-bool writeLevelObjects(const Level& level, std::string& error) {
-    std::string text;
-    if (!objectsToWrite(level, text) ||
-        writeFileSafely(level.objectsPath, std::vector<uint8_t>(text.begin(), text.end()))) {
-        return true;
-    }
-    error = "error: cannot open " + level.objectsPath + "!";
-    return false;
 }

@@ -56,7 +56,3 @@ bool readLevelObjects(Level& level, std::string& error);
 // The text to write to the objects file, or nothing to write: empty when the objects are as the file holds
 // them (write false), so an unedited file never changes a byte.
 bool objectsToWrite(const Level& level, std::string& text);
-
-// Write the objects file when the objects differ from it, replaced safely as the map is. False when it
-// cannot be written; error is then the line to print.
-bool writeLevelObjects(const Level& level, std::string& error);

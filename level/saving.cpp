@@ -1,7 +1,8 @@
-// Writing a level's map back, followed by the bytes its file held past the map: a temporary file renamed
-// over the map, in place where that cannot be done, and a recovery file when the map cannot be written at
-// all.
+// Writing a level's map back, followed by the bytes its file held past the map: through the output
+// transaction (a temporary file renamed over the map, never the map written in place) with the objects file
+// when the objects were edited, and a recovery file when the map cannot be written.
 #include "level/files.h"
+#include "output_files.h"
 
 #include <filesystem>
 #include <string>
@@ -35,11 +36,6 @@ bool writeAndClose(std::FILE* file, const MapBytes& bytes) {
     return written && flushed && closed;
 }
 
-bool writeInPlace(const std::string& path, const MapBytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    return file != nullptr && writeAndClose(file, bytes);
-}
-
 // Create a file that did not exist yet, trying a few numbered names: path, path-1, path-2, ...
 std::FILE* createFresh(const std::string& path, std::string& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -51,48 +47,12 @@ std::FILE* createFresh(const std::string& path, std::string& created) {
     return nullptr;
 }
 
-// A regular file is replaced whole: the bytes go to a temporary file beside it, which then takes its
-// name, so a failed write never leaves half a map behind.
-bool replaceByRename(const fs::path& target, const MapBytes& bytes) {
-    std::string temporary;
-    std::FILE* file = createFresh(target.string() + ".saving", temporary);
-    if (file == nullptr) {
-        return false;
+std::string joined(const MapBytes& bytes) {
+    std::string text(reinterpret_cast<const char*>(bytes.cells), bytes.cellCount);
+    if (bytes.tailCount > 0) {
+        text.append(reinterpret_cast<const char*>(bytes.tail), bytes.tailCount);
     }
-    std::error_code code;
-    const fs::perms permissions = fs::status(target, code).permissions();
-    bool ok = writeAndClose(file, bytes);
-    if (ok && permissions != fs::perms::unknown) {
-        fs::permissions(temporary, permissions, code); // keep the map's permissions, where we may
-    }
-    if (ok) {
-        fs::rename(temporary, target, code);
-        ok = !code;
-    }
-    if (!ok) {
-        fs::remove(temporary, code);
-    }
-    return ok;
-}
-
-bool writeMap(const std::string& path, const MapBytes& bytes) {
-    std::error_code code;
-    if (fs::is_regular_file(fs::status(path, code))) {
-        // A map we may not write to stays as it is: renaming over it would get round its read-only mark.
-        std::FILE* probe = std::fopen(path.c_str(), "r+b");
-        if (probe == nullptr) {
-            return false;
-        }
-        std::fclose(probe);
-        // Through a link, the file it points to is replaced, not the link.
-        const fs::path target =
-            fs::is_symlink(fs::symlink_status(path, code)) ? fs::canonical(path, code) : fs::path(path);
-        if (!code && replaceByRename(target, bytes)) {
-            return true;
-        }
-    }
-    // Devices, pipes, a map that vanished, a folder we may not write in: write the file itself.
-    return writeInPlace(path, bytes);
+    return text;
 }
 
 bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::string& recovered) {
@@ -119,14 +79,25 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
     return false;
 }
 
+// The map and, when its objects were edited, the objects file: one transaction, both or neither.
+std::vector<OutputFile> levelOutputs(const Level& level) {
+    std::vector<OutputFile> outputs{OutputFile{level.mapPath, joined(mapBytesOf(level))}};
+    std::string objects;
+    if (objectsToWrite(level, objects)) {
+        outputs.push_back(OutputFile{level.objectsPath, std::move(objects)});
+    }
+    return outputs;
+}
+
 } // namespace
 
 bool saveLevelMap(const Level& level, std::string& error) {
     const MapBytes bytes = mapBytesOf(level);
-    if (writeMap(level.mapPath, bytes)) {
+    const FileError fault = writeOutputs(levelOutputs(level));
+    if (!fault.failed()) {
         return true;
     }
-    error = "error: cannot open " + level.mapPath + "!";
+    error = saveFailureLine(fault);
     std::string recovered;
     if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
@@ -134,10 +105,14 @@ bool saveLevelMap(const Level& level, std::string& error) {
     return false;
 }
 
-bool writeFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
-    return writeMap(path, MapBytes{bytes.data(), bytes.size(), nullptr, 0});
+FileError writeLevelMap(const Level& level) {
+    return writeOutputs(levelOutputs(level));
 }
 
-bool writeLevelMap(const Level& level) {
-    return writeMap(level.mapPath, mapBytesOf(level));
+std::string mapFileBytes(const Level& level) {
+    return joined(mapBytesOf(level));
+}
+
+std::string saveFailureLine(const FileError& fault) {
+    return "error: cannot write " + fault.path + ": " + fileErrorReason(fault) + "!";
 }

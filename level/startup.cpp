@@ -1,6 +1,7 @@
 // Reading a level: derived paths, the sheet, the description and the map, the sheet scaled, and the
 // checks that keep the map from being written over another input.
 #include "level/files.h"
+#include "output_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,16 +74,11 @@ const char* pictureKind(const uint8_t* head, size_t length, int64_t fileSize) {
 // Refuse a map that is the sheet or the description (the same file, whatever the spelling), or whose
 // bytes are a picture: saving would write over it.
 bool checkMapIsNoOtherInput(const Level& level, std::string& error) {
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{level.sheetPath, "tile sheet"}, {level.descriptionPath, "tile description"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (std::filesystem::equivalent(level.mapPath, input.path, code)) {
-            error = "error: " + level.mapPath + " is the " + input.what + ", not a map!";
-            return false;
-        }
+    const char* const inputNames[] = {"tile sheet", "tile description"};
+    const OutputClash clash = findOutputClash({level.mapPath}, {level.sheetPath, level.descriptionPath});
+    if (clash.output >= 0) {
+        error = "error: " + level.mapPath + " is the " + inputNames[clash.input] + ", not a map!";
+        return false;
     }
     return true;
 }
@@ -176,7 +172,8 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
         // The line says all there is about a file that does not exist; for any other the reason follows.
         std::error_code code;
         const bool missing = !std::filesystem::exists(level.sheetPath, code) && !code;
-        error = "error: cannot open " + level.sheetPath + "!" + (missing ? "" : "\n" + reason);
+        error = "error: cannot open " + level.sheetPath + "!\n" +
+                (missing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT)) : reason);
         return false;
     }
     if (!loadTileDescription(level, level.descriptionPath, error) ||

@@ -7,11 +7,14 @@
 #include "level/files.h"
 #include "level/layout.h"
 #include "level/tmx.h"
+#include "output_files.h"
 #include "picture.h"
 #include "source_names.h"
+#include "source_text.h"
 #include "zx0.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,77 +27,6 @@ std::string fileName(const std::string& path) {
 }
 
 // ---- Text of the outputs: one function per line shape, each in every language ----
-
-// The language of one generated text: the target's by -f, the manifest's by its extension.
-enum class Syntax : uint8_t { c, asm_, sdas };
-
-void commentLine(std::string& text, Syntax syntax, const std::string& body) {
-    text += syntax == Syntax::c ? "/* " + body + " */\n" : "; " + body + "\n";
-}
-
-// Bytes in lines of at most 16: "0x12," in C after indent (the last comma kept), "012h" after "    db "
-// in assembler, "0x12" after "    .db " in SDCC's.
-void byteLines(std::string& text, Syntax syntax, const uint8_t* bytes, size_t count, const char* indent) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (size_t first = 0; first < count; first += 16) {
-        const size_t last = std::min(count, first + 16);
-        text += syntax == Syntax::asm_ ? "    db " : syntax == Syntax::sdas ? "    .db " : indent;
-        for (size_t i = first; i < last; ++i) {
-            const uint8_t byte = bytes[i];
-            if (syntax == Syntax::asm_) {
-                text += '0';
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? "h, " : "h";
-            } else {
-                text += "0x";
-                text += digits[byte >> 4];
-                text += digits[byte & 15];
-                text += i + 1 < last ? ", " : syntax == Syntax::sdas ? "" : ",";
-            }
-        }
-        text += '\n';
-    }
-}
-
-void constantLine(std::string& text, Syntax syntax, const std::string& name, int64_t value,
-                  const std::string& comment) {
-    const std::string number = std::to_string(value);
-    text += syntax == Syntax::asm_   ? name + ": equ " + number + " ; " + comment + "\n"
-            : syntax == Syntax::sdas ? name + " = " + number + " ; " + comment + "\n"
-                                     : "#define " + name + " " + number + " /* " + comment + " */\n";
-}
-
-// The first line of an array: its label (global in SDCC's, under the name C gives it), or its C
-// definition up to the opening brace.
-void arrayStartLine(std::string& text, Syntax syntax, const std::string& name, const std::string& type,
-                    const std::string& dimensions) {
-    text += syntax == Syntax::asm_   ? name + ":\n"
-            : syntax == Syntax::sdas ? "_" + name + "::\n"
-                                     : type + " " + name + dimensions + " = {\n";
-}
-void arrayEndLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "};\n" : "";
-}
-
-// The braces around one block (a room, a metatile) of a C array; assembler has none.
-void blockStartLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "    {\n" : "";
-}
-void blockEndLine(std::string& text, Syntax syntax) {
-    text += syntax == Syntax::c ? "    },\n" : "";
-}
-
-// Addresses of arrays, one a line: the rooms of a compressed map.
-void addressLine(std::string& text, Syntax syntax, const std::string& name) {
-    text += syntax == Syntax::asm_   ? "    dw " + name + "\n"
-            : syntax == Syntax::sdas ? "    .dw _" + name + "\n"
-                                     : "    " + name + ",\n";
-}
-
-void externLine(std::string& text, const std::string& declarator) {
-    text += "extern const unsigned char " + declarator + ";\n";
-}
 
 // Everything the outputs say about the map, worked out once.
 struct MapShape {
@@ -117,7 +49,7 @@ struct MapShape {
     size_t largestDelta = 0;
 };
 
-void mapConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void mapConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     const std::string& n = shape.name;
     constantLine(text, syntax, n + "_WIDTH", shape.width, "cells across the map");
     constantLine(text, syntax, n + "_HEIGHT", shape.height, "cells down the map");
@@ -135,7 +67,7 @@ void mapConstants(std::string& text, Syntax syntax, const MapShape& shape) {
 }
 
 // The compressed stream's sizes: of the map's one stream, or each room's and the largest margin.
-void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void streamConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     const std::string& n = shape.name;
     if (!shape.rooms) {
         constantLine(text, syntax, n + "_ZX0_BYTES", static_cast<int64_t>(shape.streams[0].bytes.size()),
@@ -156,7 +88,7 @@ void streamConstants(std::string& text, Syntax syntax, const MapShape& shape) {
     }
 }
 
-void metatileConstants(std::string& text, Syntax syntax, const MapShape& shape) {
+void metatileConstants(std::string& text, SourceSyntax syntax, const MapShape& shape) {
     constantLine(text, syntax, shape.name + "_METATILE_COUNT", shape.metatileCount, "metatiles");
     constantLine(text, syntax, shape.name + "_METATILE_PIECES", shape.metatilePieces,
                  "pieces a metatile, row by row");
@@ -201,16 +133,19 @@ std::string mapSummary(const Level& level, const MapShape& shape, const ExportSe
 
 void writeSourceText(const Level& level, const ExportSettings& settings, const MapShape& shape,
                      const std::vector<uint8_t>& cells, std::string& text) {
-    const Syntax syntax = settings.format == ExportFormat::asm_   ? Syntax::asm_
-                          : settings.format == ExportFormat::sdas ? Syntax::sdas
-                                                                  : Syntax::c;
+    const SourceSyntax syntax = settings.format == ExportFormat::asm_   ? SourceSyntax::asm_
+                                : settings.format == ExportFormat::sdas ? SourceSyntax::sdas
+                                                                        : SourceSyntax::c;
     const std::string& n = shape.name;
     commentLine(text, syntax, "mapexport: " + mapSummary(level, shape, settings));
     text += '\n';
-    if (syntax == Syntax::sdas) {
-        text += "        .module " + n + "\n        .globl _" + n + "\n";
-        text += shape.metatiles ? "        .globl _" + n + "_METATILES\n" : "";
-        text += "        .area _CODE\n\n";
+    if (syntax == SourceSyntax::sdas) {
+        sdasModuleLine(text, n);
+        sdasGlobalLine(text, n);
+        if (shape.metatiles) {
+            sdasGlobalLine(text, n + "_METATILES");
+        }
+        sdasCodeAreaLines(text);
     }
     mapConstants(text, syntax, shape);
     if (shape.compressed) {
@@ -237,7 +172,7 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
         arrayEndLine(text, syntax);
     } else {
         arrayStartLine(text, syntax, n, mapType(shape), mapDeclarator(shape).substr(n.size()));
-        if (shape.rooms && syntax == Syntax::c) {
+        if (shape.rooms && syntax == SourceSyntax::c) {
             for (size_t room = 0; room * shape.roomBytes < cells.size(); ++room) {
                 blockStartLine(text, syntax);
                 byteLines(text, syntax, cells.data() + room * shape.roomBytes,
@@ -257,13 +192,13 @@ void writeSourceText(const Level& level, const ExportSettings& settings, const M
         arrayStartLine(text, syntax, n + "_METATILES", "const unsigned char",
                        metatileDeclarator(shape).substr(n.size() + 10));
         for (int32_t m = 0; m < shape.metatileCount; ++m) {
-            if (syntax == Syntax::c) {
+            if (syntax == SourceSyntax::c) {
                 blockStartLine(text, syntax);
                 byteLines(text, syntax, level.pieceTable + m * pieces, pieces, "        ");
                 blockEndLine(text, syntax);
             }
         }
-        if (syntax != Syntax::c) {
+        if (syntax != SourceSyntax::c) {
             byteLines(text, syntax, level.pieceTable, shape.metatileCount * pieces, "");
         }
         arrayEndLine(text, syntax);
@@ -283,13 +218,14 @@ std::string headerGuard(const std::string& path) {
 
 void writeManifestText(const Level& level, const ExportSettings& settings, const MapShape& shape,
                        std::string& text) {
-    const Syntax syntax = listingIsAssembler(settings.listingPath) ? Syntax::asm_ : Syntax::c;
+    const SourceSyntax syntax =
+        listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
     commentLine(text, syntax,
                 fileName(settings.targetPath) + ", made by mapexport from " +
                     mapSummary(level, shape, settings));
     const std::string guard = headerGuard(settings.listingPath);
-    if (syntax == Syntax::c) {
-        text += "#ifndef " + guard + "\n#define " + guard + "\n";
+    if (syntax == SourceSyntax::c) {
+        guardStartLines(text, guard);
     }
     text += '\n';
     mapConstants(text, syntax, shape);
@@ -304,7 +240,7 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
         }
         metatileConstants(text, syntax, shape);
     }
-    if (syntax == Syntax::c) {
+    if (syntax == SourceSyntax::c) {
         // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
         if (settings.format == ExportFormat::c || settings.format == ExportFormat::sdas) {
             text += '\n';
@@ -317,7 +253,8 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
                 externLine(text, metatileDeclarator(shape));
             }
         }
-        text += "\n#endif\n";
+        text += '\n';
+        guardEndLine(text, "");
     }
 }
 
@@ -359,7 +296,9 @@ bool loadExportInputs(Level& level, const ExportSettings& settings, ExportInputs
         if (!loadPicture(level.sheetPath, inputs.sheet, reason)) {
             std::error_code code;
             const bool missing = !std::filesystem::exists(level.sheetPath, code) && !code;
-            error = "error: cannot open " + level.sheetPath + "!" + (missing ? "" : "\n" + reason);
+            error =
+                "error: cannot open " + level.sheetPath + "!\n" +
+                (missing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT)) : reason);
             return false;
         }
         inputs.sheetRead = true;
@@ -508,27 +447,21 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
         scriptFile.bytes = script;
     }
 
-    // Nothing is written over an input, and no two outputs share a file.
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputFiles[] = {
-        {level.sheetPath, "tile sheet"}, {level.descriptionPath, "tile description"}, {level.mapPath, "map"}};
-    for (size_t i = 0; i < files.size(); ++i) {
-        std::error_code code;
-        for (const auto& input : inputFiles) {
-            if (!input.path.empty() && std::filesystem::equivalent(files[i].path, input.path, code)) {
-                error = "error: " + files[i].path + " is the " + input.what + ": not written over!";
-                return false;
-            }
-        }
-        for (size_t j = 0; j < i; ++j) {
-            if (files[i].path == files[j].path ||
-                std::filesystem::equivalent(files[i].path, files[j].path, code)) {
-                error = "error: " + files[i].path + " is named for two outputs!";
-                return false;
-            }
-        }
+    // Nothing is written over an input, and no two outputs share a file, also under two spellings.
+    const char* const inputNames[] = {"tile sheet", "tile description", "map"};
+    std::vector<std::string> outputPaths;
+    outputPaths.reserve(files.size());
+    for (const ExportFile& file : files) {
+        outputPaths.push_back(file.path);
+    }
+    const OutputClash clash =
+        findOutputClash(outputPaths, {level.sheetPath, level.descriptionPath, level.mapPath});
+    if (clash.output >= 0) {
+        const std::string& path = outputPaths[static_cast<size_t>(clash.output)];
+        error = clash.input >= 0
+                    ? "error: " + path + " is the " + inputNames[clash.input] + ": not written over!"
+                    : "error: " + path + " is named for two outputs!";
+        return false;
     }
     return true;
 }

@@ -3,12 +3,11 @@
 #include "command_line.h"
 #include "graphics/png_file.h"
 #include "map_export.h"
+#include "output_files.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -49,24 +48,6 @@ constexpr const char* helpText =
     "\n"
     "example: the forest as C, one screen a room, with its metatiles and a header:\n"
     "  mapexport -f c -r view -t -l forest.h - forest.til - forest.c\n";
-
-// Write one output whole; a partly written file is removed again.
-bool writeWhole(const ExportFile& file) {
-    if (file.isPicture) {
-        return writePngFile(file.picture, file.path);
-    }
-    std::FILE* out = std::fopen(file.path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::error_code code;
-        std::filesystem::remove(file.path, code);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -110,11 +91,25 @@ int main(int argc, char** argv) {
     for (const std::string& warning : level.warnings) {
         std::fprintf(stderr, "%s\n", warning.c_str());
     }
+    // Every output in memory, then all of them written whole or none.
+    std::vector<OutputFile> outputs;
     for (const ExportFile& file : files) {
-        if (!writeWhole(file)) {
-            std::printf("error: cannot write %s!\n", file.path.c_str());
-            return 1;
+        OutputFile& output = outputs.emplace_back();
+        output.path = file.path;
+        if (file.isPicture) {
+            error = encodePngBytes(file.picture, output.bytes);
+            if (!error.empty()) {
+                std::printf("error: cannot write %s: %s!\n", file.path.c_str(), error.c_str());
+                return 1;
+            }
+        } else {
+            output.bytes = file.bytes;
         }
+    }
+    const FileError fault = writeOutputs(outputs);
+    if (fault.failed()) {
+        std::printf("error: cannot write %s: %s!\n", fault.path.c_str(), fileErrorReason(fault).c_str());
+        return 1;
     }
     return 0;
 }

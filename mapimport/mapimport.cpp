@@ -2,11 +2,13 @@
 // maprender draws them (hashed, confirmed pixel by pixel), adding what is missing, taking a Tiled layer.
 #include "mapimport.h"
 
+#include "file_error.h"
 #include "firmware_colours.h"
 #include "level/map_picture.h"
 #include "picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -404,7 +406,9 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
     std::string reason;
     if (import.sheetExists || !settings.addMissing) {
         if (!loadPicture(level.sheetPath, import.loadedSheet, reason)) {
-            error = "error: cannot open " + level.sheetPath + "!" + (sheetMissing ? "" : "\n" + reason);
+            error = "error: cannot open " + level.sheetPath + "!\n" +
+                    (sheetMissing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT))
+                                  : reason);
             return false;
         }
     }

@@ -4,7 +4,9 @@
 #include "firmware_colours.h"
 #include "graphics/png_file.h"
 #include "mapimport.h"
+#include "output_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,51 +43,9 @@ constexpr ProgramText program = {
     "  --version       show the version\n",
 };
 
-// Whether path names one of the files read; what the line names it.
-const char* inputNamed(const std::string& path, const MapImport& import) {
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {{import.level.sheetPath, "tile sheet"},
-                  {import.level.descriptionPath, "tile description"},
-                  {import.picturePath, "level"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (fs::equivalent(path, input.path, code)) {
-            return input.what;
-        }
-    }
-    return nullptr;
-}
-
-// Write the grown sheet beside the old one and rename it over it, its permissions kept: a failed write
-// never leaves half a sheet.
-bool writeSheet(const Bitmap& sheet, const std::string& path) {
-    std::error_code code;
-    std::string temporary;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".saving";
-        if (attempt > 0) {
-            temporary += '-';
-            temporary += std::to_string(attempt);
-        }
-        if (!fs::exists(temporary, code) && !code) {
-            break;
-        }
-    }
-    const fs::perms permissions = fs::status(path, code).permissions();
-    if (!writePngFile(sheet, temporary)) {
-        return false;
-    }
-    if (fs::exists(path, code) && permissions != fs::perms::unknown) {
-        fs::permissions(temporary, permissions, code);
-    }
-    fs::rename(temporary, path, code);
-    if (code) {
-        fs::remove(temporary, code);
-        return false;
-    }
-    return true;
+// The line of an output that cannot be written: which file and why.
+std::string writeFailureLine(const FileError& fault) {
+    return "error: cannot write " + fault.path + ": " + fileErrorReason(fault) + "!";
 }
 
 void printLookAlikes(const MapImport& import, const PictureMatch& match) {
@@ -207,25 +167,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     Level& level = import.level;
-    // The map and the overlay never replace what was read.
-    if (const char* what = inputNamed(level.mapPath, import)) {
-        printLine("error: " + level.mapPath + " is the " + what + ": not written over!");
+    // The map and the overlay never replace what was read, nor each other, also under two spellings.
+    const char* const inputNames[] = {"tile sheet", "tile description", "level"};
+    const OutputClash clash = findOutputClash({level.mapPath, settings.overlayPath},
+                                              {level.sheetPath, level.descriptionPath, import.picturePath});
+    if (clash.output >= 0) {
+        printLine("error: " + (clash.output == 0 ? level.mapPath : settings.overlayPath) + " is the " +
+                  (clash.input >= 0 ? inputNames[clash.input] : "map") + ": not written over!");
         return 1;
     }
-    if (!settings.overlayPath.empty()) {
-        const char* what = inputNamed(settings.overlayPath, import);
-        std::error_code code;
-        if (what == nullptr && fs::equivalent(settings.overlayPath, level.mapPath, code)) {
-            what = "map";
-        }
-        if (what != nullptr) {
-            printLine("error: " + settings.overlayPath + " is the " + what + ": not written over!");
-            return 1;
-        }
-        if (!mayWritePngOver(settings.overlayPath, error)) {
-            printLine(error);
-            return 1;
-        }
+    if (!settings.overlayPath.empty() && !mayWritePngOver(settings.overlayPath, error)) {
+        printLine(error);
+        return 1;
     }
     for (const std::string& warning : level.warnings) {
         printWarning(warning);
@@ -233,11 +186,13 @@ int main(int argc, char** argv) {
     const auto cellCount = static_cast<size_t>(level.description.mapWidth * level.description.mapHeight);
     std::vector<uint8_t> cells;
     AddedMetatiles added;
+    std::vector<OutputFile> outputs; // the run's outputs, written together at its end
     if (tmx) {
         std::vector<char> text;
         std::FILE* file = std::fopen(import.picturePath.c_str(), "rb");
         if (file == nullptr) {
-            printLine("error: cannot open " + import.picturePath + "!");
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      fileErrorReason(fileError(FileAction::open, import.picturePath, errno)));
             return 1;
         }
         char buffer[65536];
@@ -246,9 +201,11 @@ int main(int argc, char** argv) {
             text.insert(text.end(), buffer, buffer + got);
         }
         const bool failed = std::ferror(file) != 0;
+        const int readError = errno;
         std::fclose(file);
         if (failed) {
-            printLine("error: cannot open " + import.picturePath + "!");
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      fileErrorReason(fileError(FileAction::read, import.picturePath, readError)));
             return 1;
         }
         TmxLayer layer;
@@ -267,7 +224,9 @@ int main(int argc, char** argv) {
         if (!loadPicture(import.picturePath, picture, reason)) {
             std::error_code code;
             const bool missing = !fs::exists(import.picturePath, code) && !code;
-            printLine("error: cannot open " + import.picturePath + "!" + (missing ? "" : "\n" + reason));
+            printLine("error: cannot open " + import.picturePath + "!\n" +
+                      (missing ? fileErrorReason(fileError(FileAction::open, import.picturePath, ENOENT))
+                               : reason));
             return 1;
         }
         PictureMatch match;
@@ -276,35 +235,50 @@ int main(int argc, char** argv) {
             return 1;
         }
         printLookAlikes(import, match);
-        if (!settings.overlayPath.empty() &&
-            !writePngFile(overlayPicture(import, picture, match), settings.overlayPath)) {
-            printLine("error: cannot write " + settings.overlayPath + "!");
-            return 1;
+        // The overlay shows the cells that match nothing: it is written also when the import stops there.
+        if (!settings.overlayPath.empty()) {
+            OutputFile& overlay = outputs.emplace_back();
+            overlay.path = settings.overlayPath;
+            error = encodePngBytes(overlayPicture(import, picture, match), overlay.bytes);
+            if (!error.empty()) {
+                printLine("error: cannot write " + settings.overlayPath + ": " + error + "!");
+                return 1;
+            }
         }
+        const auto stopWithOverlay = [&outputs]() {
+            const FileError fault = writeOutputs(outputs);
+            if (fault.failed()) {
+                printLine(writeFailureLine(fault));
+            }
+            return 1;
+        };
         if (match.unmatchedCount > 0 && !settings.addMissing) {
             printUnmatched(import, match);
-            return 1;
+            return stopWithOverlay();
         }
         if (!addMissingMetatiles(import, picture, settings, match, added, error)) {
             printLine(error);
-            return 1;
+            return stopWithOverlay();
         }
         cells = match.cells;
     }
-    // Every check has passed: the sheet and the description grow first, then the map is written.
+    // Every check has passed: the overlay, the grown sheet and description, and the map, all written whole
+    // or none of them, the map renamed into place last.
     if (!added.numbers.empty()) {
-        if (!writeSheet(added.sheet, level.sheetPath)) {
-            printLine("error: cannot write " + level.sheetPath + "!");
+        OutputFile& sheet = outputs.emplace_back();
+        sheet.path = level.sheetPath;
+        error = encodePngBytes(added.sheet, sheet.bytes);
+        if (!error.empty()) {
+            printLine("error: cannot write " + level.sheetPath + ": " + error + "!");
             return 1;
         }
-        if (!writeFileSafely(level.descriptionPath, added.description)) {
-            printLine("error: cannot write " + level.descriptionPath + "!");
-            return 1;
-        }
+        outputs.push_back(
+            {level.descriptionPath, std::string(added.description.begin(), added.description.end())});
     }
     std::copy(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(cellCount), level.mapCells);
-    if (!writeLevelMap(level)) {
-        printLine("error: cannot open " + level.mapPath + "!");
+    outputs.push_back({level.mapPath, mapFileBytes(level)});
+    if (const FileError fault = writeOutputs(outputs); fault.failed()) {
+        printLine(writeFailureLine(fault));
         return 1;
     }
     if (!added.numbers.empty()) {

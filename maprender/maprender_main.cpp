@@ -4,6 +4,7 @@
 #include "graphics/png_file.h"
 #include "level/files.h"
 #include "level/map_picture.h"
+#include "output_files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -75,17 +76,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The picture never replaces what was read, nor a file that is not a picture of ours (swapped paths).
-    const struct {
-        const std::string& path;
-        const char* what;
-    } inputs[] = {
-        {level.sheetPath, "tile sheet"}, {level.descriptionPath, "tile description"}, {level.mapPath, "map"}};
-    for (const auto& input : inputs) {
-        std::error_code code;
-        if (std::filesystem::equivalent(picturePath, input.path, code)) {
-            printLine("error: " + picturePath + " is the " + input.what + ": not written over!");
-            return 1;
-        }
+    const char* const inputNames[] = {"tile sheet", "tile description", "map"};
+    const OutputClash clash =
+        findOutputClash({picturePath}, {level.sheetPath, level.descriptionPath, level.mapPath});
+    if (clash.output >= 0) {
+        printLine("error: " + picturePath + " is the " + inputNames[clash.input] + ": not written over!");
+        return 1;
     }
     if (!mayWritePngOver(picturePath, error)) {
         printLine(error);
@@ -99,8 +95,15 @@ int main(int argc, char** argv) {
         printLine(error);
         return 1;
     }
-    if (!writePngFile(picture, picturePath)) {
-        printLine("error: cannot write " + picturePath + "!");
+    OutputFile output;
+    output.path = picturePath;
+    error = encodePngBytes(picture, output.bytes);
+    if (!error.empty()) {
+        printLine("error: cannot write " + picturePath + ": " + error + "!");
+        return 1;
+    }
+    if (const FileError fault = writeOutputs({output}); fault.failed()) {
+        printLine("error: cannot write " + picturePath + ": " + fileErrorReason(fault) + "!");
         return 1;
     }
     return 0;

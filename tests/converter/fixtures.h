@@ -1,7 +1,9 @@
 // Test helpers for gfxcut: a small 8-bit BMP writer, files in memory, and an unpacker of screen bytes.
 #pragma once
 
-#include "converter.h"
+#include "converter_state.h"
+#include "packing.h"
+#include "screen_mode.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,13 @@
 // Tests of the output layouts (masks, zig-zag), the preview drawn back from the bytes, and the names and
 // warnings of a script.
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "cutscript.h"
 #include "fixtures.h"
+#include "packing.h"
+#include "preview.h"
+#include "screen_mode.h"
+#include "sources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 // Tests of the pack table, row packing and reading of source pictures.
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
 #include "fixtures.h"
+#include "packing.h"
+#include "source_picture.h"
 
 #include <gtest/gtest.h>
 

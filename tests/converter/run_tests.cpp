@@ -1,6 +1,9 @@
 // Tests of the argument scan, the settings check and the order of a run.
-#include "converter.h"
+#include "arguments.h"
+#include "check_settings.h"
+#include "converter_settings.h"
 #include "fixtures.h"
+#include "run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The loading screen's line order and the AMSDOS header, against tables of addresses and fields; gfxcut's
 // -f scr, -H and -c zx0 runs.
+#include "converter_settings.h"
 #include "fixtures.h"
+#include "run.h"
 #include "screen.h"
 #include "zx0.h"
 

@@ -1,5 +1,7 @@
 // Tests of the cut script: its numbers, the order of the copied lines, and its limits.
-#include "converter.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "cutscript.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>

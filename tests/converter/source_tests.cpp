@@ -1,8 +1,14 @@
 // Tests of the source forms beyond the plain 8-bit BMP: every BMP and PNG form of the editor's test
 // pictures read through gfxcut, pens by colour under -p, and the pen list's checks.
-#include "converter.h"
+#include "arguments.h"
+#include "check_settings.h"
+#include "converter_settings.h"
+#include "converter_state.h"
+#include "firmware_colours.h"
 #include "fixtures.h"
+#include "packing.h"
 #include "picture.h"
+#include "source_picture.h"
 
 #include <gtest/gtest.h>
 

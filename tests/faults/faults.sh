@@ -136,7 +136,7 @@ mapedit_full_disk)
     [ -w /dev/full ] || exit 77
     # Brush 1 painted on the first cell of a map read from /dev/full (all zeros).
     run ./mapedit-headless forest.dib forest.til /dev/full <<<$'Ctrl+Right\nSpace'
-    expect_first_line 1 "error: cannot open /dev/full!"
+    expect_first_line 1 "error: cannot write /dev/full: the disk is full!"
     recovered="$TMPDIR/mapedit-full.recovered"
     [ -f "$recovered" ] || fail "the edits were not saved anywhere (output: $output)"
     [ "$(od -An -tu1 -N1 "$recovered" | tr -d ' ')" = 1 ] || fail "the recovered map lacks the edit"
@@ -149,15 +149,17 @@ mapedit_readonly_folder)
     chmod 666 readonly/open.map
     chmod 444 readonly/locked.map
     chmod 555 readonly
-    # A writable map in a read-only folder is written in place.
+    # A writable map in a read-only folder is never written in place: no temporary file can be made
+    # beside it, so the map stays whole and the edits go to the recovery file.
     run as_user ./mapedit-headless forest.dib forest.til readonly/open.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
-    expect 0 ""
-    [ "$(od -An -tu1 -N1 readonly/open.map | tr -d ' ')" = 2 ] || fail "the edit did not reach the map"
-    files=$(cd readonly && printf '%s ' *)
+    expect_first_line 1 "error: cannot write readonly/open.map: no permission!"
+    same readonly/open.map forest.ref
+    [ -f "$TMPDIR/mapedit-open.map.recovered" ] || fail "the edits were not saved anywhere ($output)"
+    files=$(find readonly -mindepth 1 -printf '%f\n' | sort | tr '\n' ' ')
     [ "$files" = "locked.map open.map " ] || fail "stray files: $files"
     # A read-only map: one line, the map as it was, the edits in a recovery file.
     run as_user ./mapedit-headless forest.dib forest.til readonly/locked.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
-    expect_first_line 1 "error: cannot open readonly/locked.map!"
+    expect_first_line 1 "error: cannot write readonly/locked.map: no permission!"
     same readonly/locked.map forest.ref
     [ -f "$TMPDIR/mapedit-locked.map.recovered" ] || fail "the edits were not saved anywhere ($output)"
     ;;
@@ -168,7 +170,7 @@ mapedit_readonly_map)
     cp forest.map open/forest.map
     chmod 444 open/forest.map
     run as_user ./mapedit-headless forest.dib forest.til open/forest.map <<<$'Ctrl+Right\nCtrl+Right\nSpace'
-    expect_first_line 1 "error: cannot open open/forest.map!"
+    expect_first_line 1 "error: cannot write open/forest.map: no permission!"
     same open/forest.map forest.ref
     [ -f open/forest.map.recovered ] || fail "the edits were not saved beside the map ($output)"
     ;;

@@ -36,21 +36,22 @@ struct Loss {
     std::function<void(const fs::path& folder)> happen; // what becomes of the map while the editor runs
     bool saved;                                         // the map is written where it was
     const char* editsIn;                                // where the edited map ends up, below the work folder
+    const char* reason; // why the save failed; "{}" stands for the map's folder
 };
 
 TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
     const fs::path work = fs::path(FAULT_TEST_WORK) / "vanishing";
     const Loss losses[] = {
         {"map deleted", [](const fs::path& folder) { fs::remove(folder / "forest.map"); }, true,
-         "levels/forest.map"},
+         "levels/forest.map", ""},
         {"folder deleted", [](const fs::path& folder) { fs::remove_all(folder); }, false,
-         "tmp/mapedit-forest.map.recovered"},
+         "tmp/mapedit-forest.map.recovered", "its folder {} is not there"},
         {"map replaced by a folder",
          [](const fs::path& folder) {
              fs::remove(folder / "forest.map");
              fs::create_directory(folder / "forest.map");
          },
-         false, "tmp/mapedit-forest.map.recovered"},
+         false, "tmp/mapedit-forest.map.recovered", "it is a folder"},
     };
     for (const Loss& loss : losses) {
         SCOPED_TRACE(loss.name);
@@ -86,7 +87,11 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
         if (loss.saved) {
             EXPECT_EQ(printed, "");
         } else {
-            EXPECT_EQ(printed, "error: cannot open " + map + "!\nedits saved to " +
+            std::string reason = loss.reason;
+            if (const size_t at = reason.find("{}"); at != std::string::npos) {
+                reason.replace(at, 2, folder.string());
+            }
+            EXPECT_EQ(printed, "error: cannot write " + map + ": " + reason + "!\nedits saved to " +
                                    (work / loss.editsIn).string() + "\n");
         }
         std::vector<char> expected = before;

@@ -211,7 +211,8 @@ TEST(History, AFailedSaveKeepsEverythingAndWritesNothing) {
     driver.press(Key::space);
     const EditorResult failed = driver.press(letterKey('S'), true);
     EXPECT_TRUE(failed.handled);
-    EXPECT_EQ(driver.message, "error: cannot open " + driver.editor.level.mapPath + "!");
+    EXPECT_EQ(driver.message, "error: cannot write " + driver.editor.level.mapPath + ": its folder " +
+                                  folder.file("missing") + " is not there!");
     EXPECT_EQ(driver.editor.state.modified, 1);
     EXPECT_EQ(driver.editor.level.mapCells[0], 6);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path)); // no recovery file either

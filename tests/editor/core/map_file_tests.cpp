@@ -47,7 +47,7 @@ TEST(MapFile, ALongFileKeepsItsTailThroughEverySave) {
 
     run.editor->level.mapCells[0] = 9;
     recordHistoryStep(*run.editor, run.editor->state.brush);
-    ASSERT_TRUE(saveMapNow(*run.editor));
+    ASSERT_FALSE(saveMapNow(*run.editor).failed());
     std::string expected = content;
     expected[0] = 9;
     EXPECT_EQ(readFile(run.mapPath), expected);

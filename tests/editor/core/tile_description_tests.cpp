@@ -360,7 +360,9 @@ TEST(LoadTileDescription, ReportsAFileThatCannotBeOpened) {
     editor.level.brushMask = 5;
     std::string error;
     EXPECT_FALSE(loadTileDescription(editor.level, "/nonexistent/levels/forest.til", error));
-    EXPECT_EQ(error, "error: cannot open /nonexistent/levels/forest.til!");
+    EXPECT_EQ(
+        error,
+        "error: cannot open /nonexistent/levels/forest.til!\nits folder /nonexistent/levels is not there");
     EXPECT_EQ(editor.level.brushMask, 5);
 }
 

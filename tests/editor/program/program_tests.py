@@ -84,7 +84,8 @@ class StartupErrors(Folder):
              "error: cannot open levels.dib!\nnone of levels.dib, levels.bmp and levels.png exists\n"),
             # the sheet is loaded first, so with both missing the sheet is named
             (["-", "missing/forest.til", "-"], MISSING_DERIVED_SHEET),
-            (["levels/forest.dib", "missing/forest.til", "-"], "error: cannot open missing/forest.til!\n"),
+            (["levels/forest.dib", "missing/forest.til", "-"],
+             "error: cannot open missing/forest.til!\nits folder missing is not there\n"),
             (["levels/forest.dib", "levels/forest.til", "levels/absent.map"],
              "error: cannot open levels/absent.map!\n" + MISSING_MAP_REASON),
             (["levels/forest.dib", "levels", "-"], usage % MAPEDIT),
@@ -236,7 +237,7 @@ class HelpAndVersion(Folder):
                     self.assertEqual(self.run_program(program, args), (1, usage % program))
                     self.assertTrue(self.last_stderr.endswith("%s --help lists every option\n" % program))
         status, output = self.run_program(MAPEDIT, ["--help", "levels/forest.til", "-"])
-        self.assertEqual((status, output), (1, "error: cannot open --help!\n"))
+        self.assertEqual((status, output), (1, "error: cannot open --help!\nnot found\n"))
 
 
 class Saving(Folder):
@@ -325,7 +326,7 @@ class Saving(Folder):
         status, output = self.headless("Ctrl+Right\nRight\nSpace\n", map_path="/dev/full", env=env)
         recovered = os.path.join(self.root, "mapedit-full.recovered")
         self.assertEqual(status, 1)
-        self.assertEqual(output, "error: cannot open /dev/full!\nedits saved to %s\n" % recovered)
+        self.assertEqual(output, "error: cannot write /dev/full: the disk is full!\nedits saved to %s\n" % recovered)
         expected = bytearray(MAP_SIZE)  # /dev/full reads as zeros
         expected[1] = 1
         self.assertEqual(read(recovered), bytes(expected))
@@ -452,8 +453,8 @@ class History(Folder):
                                        env=env)
         recovered = os.path.join(self.root, "mapedit-full.recovered")
         self.assertEqual(status, 1)
-        self.assertEqual(output, "error: cannot open /dev/full!\nerror: cannot open /dev/full!\n"
-                                 "edits saved to %s\n" % recovered)
+        full = "error: cannot write /dev/full: the disk is full!\n"
+        self.assertEqual(output, full + full + "edits saved to %s\n" % recovered)
         expected = bytearray(MAP_SIZE)
         expected[0] = expected[1] = 7
         self.assertEqual(read(recovered), bytes(expected))
@@ -536,7 +537,8 @@ class Maprender(Folder):
                 self.assertFalse(os.path.exists(out))
         target = os.path.join(self.root, "missing", "out.png")
         self.assertEqual(self.render(["-", "levels/forest.til", "-", target]),
-                         (1, "error: cannot write %s!\n" % target))
+                         (1, "error: cannot write %s: its folder %s is not there!\n"
+                          % (target, os.path.dirname(target))))
         self.assertFalse(os.path.exists(os.path.dirname(target)))
 
     def test_the_picture_holds_every_cell_of_the_map(self):
