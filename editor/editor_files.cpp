@@ -107,6 +107,7 @@ FileError saveMapNow(Editor& editor) {
     if (!fault.failed()) {
         editor.level.savedObjects = editor.level.objects;
         markHistorySaved(editor);
+        markFlagsSaved(editor.level); // the flags file, written with the map when they changed
     }
     return fault;
 }

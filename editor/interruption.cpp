@@ -31,14 +31,17 @@ namespace {
 struct Guard {
     const Editor* editor = nullptr;
     std::vector<std::string> candidates;
-    char name[4096] = {}; // the name being tried, built in place
-    char line[4200] = {}; // the line printed, built in place
+    std::vector<std::string> flagsCandidates; // the same for the flags file
+    char name[4096] = {};                     // the name being tried, built in place
+    char line[4200] = {};                     // the line printed, built in place
 };
 
 Guard guard;
 
 constexpr const char savedPrefix[] = "error: interrupted, the map is not written: edits saved to ";
 constexpr const char lostLine[] = "error: interrupted, the edits could not be saved anywhere\n";
+constexpr const char flagsSavedPrefix[] = "error: interrupted, the flags are not written: flags saved to ";
+constexpr const char flagsLostLine[] = "error: interrupted, the flags could not be saved anywhere\n";
 
 #ifdef _WIN32
 int openFresh(const char* path) {
@@ -111,10 +114,10 @@ bool buildName(const std::string& candidate, int attempt) {
     return true;
 }
 
-void printNameLine() {
-    const size_t prefix = sizeof savedPrefix - 1;
+void printNameLine(const char* savedLine) {
+    const size_t prefix = std::strlen(savedLine);
     const size_t name = std::strlen(guard.name);
-    std::memcpy(guard.line, savedPrefix, prefix);
+    std::memcpy(guard.line, savedLine, prefix);
     std::memcpy(guard.line + prefix, guard.name, name);
     guard.line[prefix + name] = '\n';
     printRaw(guard.line, prefix + name + 1);
@@ -138,13 +141,70 @@ void onSignal(int signalNumber) {
 }
 #endif
 
-} // namespace
+bool writeText(int file, const std::string& text) {
+    return writeAll(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
 
-bool writeRecoveryOnInterruption() {
-    const Editor* editor = guard.editor;
-    if (editor == nullptr || editor->state.modified == 0) {
-        return false;
+// The flags file's text as metatileFlagsText gives it, written piece by piece: nothing is allocated.
+bool writeFlagsText(int file, const MetatileFlags& flags) {
+    static constexpr uint8_t space = ' ';
+    static constexpr uint8_t lineFeed = '\n';
+    static constexpr uint8_t flagsWord[] = {'f', 'l', 'a', 'g', 's'};
+    bool ok = writeAll(file, flagsWord, sizeof flagsWord);
+    for (const std::string& name : flags.names) {
+        ok = ok && writeAll(file, &space, 1) && writeText(file, name);
     }
+    ok = ok && writeAll(file, &lineFeed, 1);
+    for (int32_t m = 0; ok && m < flaggedMetatileLimit; ++m) {
+        const uint8_t bits = flags.bits[m];
+        if (bits == 0) {
+            continue;
+        }
+        uint8_t digits[3];
+        size_t length = 0;
+        if (m >= 100) {
+            digits[length++] = static_cast<uint8_t>('0' + m / 100);
+        }
+        if (m >= 10) {
+            digits[length++] = static_cast<uint8_t>('0' + m / 10 % 10);
+        }
+        digits[length++] = static_cast<uint8_t>('0' + m % 10);
+        ok = writeAll(file, digits, length);
+        for (size_t k = 0; ok && k < flags.names.size(); ++k) {
+            if ((bits >> k & 1U) != 0) {
+                ok = writeAll(file, &space, 1) && writeText(file, flags.names[k]);
+            }
+        }
+        ok = ok && writeAll(file, &lineFeed, 1);
+    }
+    return ok;
+}
+
+// The edited flags to the first of their recovery names that can be created afresh; a line either way.
+bool writeFlagsRecovery(const Level& level) {
+    for (const std::string& candidate : guard.flagsCandidates) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!buildName(candidate, attempt)) {
+                break;
+            }
+            const int file = openFresh(guard.name);
+            if (file < 0) {
+                continue;
+            }
+            const bool written = writeFlagsText(file, level.flags);
+            if (closeFile(file) && written) {
+                printNameLine(flagsSavedPrefix);
+                return true;
+            }
+            removeFile(guard.name);
+            break;
+        }
+    }
+    printRaw(flagsLostLine, sizeof flagsLostLine - 1);
+    return false;
+}
+
+bool writeMapRecovery(const Editor* editor) {
     const auto cells = static_cast<size_t>(mapCellCount(editor->level.description));
     for (const std::string& candidate : guard.candidates) {
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -158,7 +218,7 @@ bool writeRecoveryOnInterruption() {
             const bool written = writeAll(file, editor->level.mapCells, cells) &&
                                  writeAll(file, editor->level.mapTail.data(), editor->level.mapTail.size());
             if (closeFile(file) && written) {
-                printNameLine();
+                printNameLine(savedPrefix);
                 return true;
             }
             removeFile(guard.name);
@@ -167,6 +227,21 @@ bool writeRecoveryOnInterruption() {
     }
     printRaw(lostLine, sizeof lostLine - 1);
     return false;
+}
+
+} // namespace
+
+bool writeRecoveryOnInterruption() {
+    const Editor* editor = guard.editor;
+    if (editor == nullptr || editor->state.modified == 0) {
+        return false;
+    }
+    const bool written = writeMapRecovery(editor);
+    // Flags edited since their file was written go to a recovery file of their own.
+    if (editor->level.flags != editor->level.flagsInFile) {
+        writeFlagsRecovery(editor->level);
+    }
+    return written;
 }
 
 void guardAgainstInterruption(const Editor& editor) {
@@ -183,6 +258,12 @@ void guardAgainstInterruption(const Editor& editor) {
     if (!code) {
         const std::string name = fs::path(editor.level.mapPath).filename().string();
         guard.candidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
+    }
+    // The flags beside their file, then in the temporary folder.
+    guard.flagsCandidates = {editor.level.flagsPath + ".recovered"};
+    if (!code) {
+        const std::string name = fs::path(editor.level.flagsPath).filename().string();
+        guard.flagsCandidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
     }
     guard.editor = &editor;
 #ifdef _WIN32

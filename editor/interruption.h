@@ -16,5 +16,6 @@ void endInterruptionGuard();
 // What the handler does, callable directly: when the guarded editor's map is modified, write it and the
 // bytes past it to the first recovery name that can be created afresh and print the line naming it (or,
 // when none can, a line saying so). Only async-signal-safe calls on POSIX systems. True when a file was
-// written.
+// written. Flags edited since their file was written go to a recovery file of their own, named on a line
+// of its own.
 bool writeRecoveryOnInterruption();

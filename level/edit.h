@@ -1,5 +1,5 @@
 // Edits of a level, as the editor's history records them: what kind of thing changed, which one, and its
-// value before and after: a cell, or the map's objects as a whole.
+// value before and after: a map cell, a metatile's flags, or the map's objects as a whole.
 #pragma once
 
 #include "level/level.h"
@@ -9,6 +9,7 @@
 // What an edit changes.
 enum class EditKind : uint8_t {
     cell,    // one map cell: index is its place in mapCells, the values metatile numbers
+    flags,   // one metatile's flags: index is the metatile, the values its flag bytes
     objects, // the map's objects: index is the history's slot holding them before and after, which the
              // history gives back itself (a list does not fit in a value)
 };
@@ -25,6 +26,9 @@ inline void setEditedValue(Level& level, const LevelEdit& edit, uint8_t value) {
     switch (edit.kind) {
     case EditKind::cell:
         level.mapCells[edit.index] = value;
+        return;
+    case EditKind::flags:
+        level.flags.bits[edit.index] = value;
         return;
     case EditKind::objects:
         return;

@@ -6,6 +6,7 @@
 #include "file_error.h"
 #include "graphics/graphics.h"
 #include "level/level.h"
+#include "output_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -76,12 +77,14 @@ bool readMapFile(Level& level, std::string& error);
 bool checkMapIsNoOtherInput(const Level& level, std::string& error);
 
 // Write this level's map to its file (mapPath): the cells, then the bytes the file held past them, whole
-// or not at all (the old map stays as it was); with it, in the same transaction, the objects file when the
-// objects differ from it. The error says why it could not be written.
+// or not at all (the old map stays as it was), and in the same transaction the flags file when the flags
+// changed and the objects file when the objects did (levelSaveOutputs). The error says why it could not be
+// written.
 FileError writeLevelMap(const Level& level);
 
-// The same, and when the map cannot be written the cells go to a recovery file instead; error then holds
-// the lines to print (the map path and why, and where the edits were saved instead).
+// The same, and when they cannot be written the cells go to a recovery file instead (and changed flags to
+// one of their own); error then holds the lines to print (the path and why, and where the edits were
+// saved instead).
 bool saveLevelMap(const Level& level, std::string& error);
 
 // What the level's map file holds: the cells, then the bytes the file held past them.
@@ -89,6 +92,26 @@ std::string mapFileBytes(const Level& level);
 
 // The line of a failed save: "error: cannot write PATH: REASON!".
 std::string saveFailureLine(const FileError& fault);
+
+// ---- Metatile flags ----
+
+// Read the flags file beside the description (level.flagsPath, set here): absent means no flags. On
+// failure (cannot read, bad text) error is the line to print and the level's flags stay as they were.
+bool loadMetatileFlags(Level& level, std::string& error);
+
+// Whether the flags differ from what the flags file holds, so that saving must write it.
+bool metatileFlagsChanged(const Level& level);
+
+// The flags file's text, to be written with the map when metatileFlagsChanged.
+std::string metatileFlagsFileText(const Level& level);
+
+// The outputs a save writes in one transaction: the map, and the flags file when its flags changed.
+std::vector<OutputFile> levelSaveOutputs(const Level& level);
+
+// After a save: the flags file now holds the level's flags.
+inline void markFlagsSaved(Level& level) {
+    level.flagsInFile = level.flags;
+}
 
 // ---- Tile sheet ----
 

@@ -5,6 +5,7 @@
 
 #include "graphics/graphics.h"
 #include "level/layout.h"
+#include "level/metatile_flags.h"
 #include "level/objects.h"
 #include "level/tile_description.h"
 
@@ -36,7 +37,10 @@ struct Level {
     SheetStamp sheetStamp;                // the sheet file as it was when last read
     std::string sheetPath;                // derived where the argument was "-"
     std::string descriptionPath;
-    std::string mapPath; // derived where the argument was "-"
+    std::string mapPath;       // derived where the argument was "-"
+    MetatileFlags flags;       // the metatiles' flags; no names and no bits when there is no flags file
+    MetatileFlags flagsInFile; // the flags as the flags file holds them, to write it only when they differ
+    std::string flagsPath;     // beside the description (flagsPathOf)
     TileDescriptionLines descriptionLines{};
     std::vector<std::string> warnings; // lines reading the level leaves for the program to show
     LevelObjects objects;              // the map's objects, from the file beside it (objectsPath)

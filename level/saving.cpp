@@ -79,21 +79,11 @@ bool writeRecovery(const std::string& mapPath, const MapBytes& bytes, std::strin
     return false;
 }
 
-// The map and, when its objects were edited, the objects file: one transaction, both or neither.
-std::vector<OutputFile> levelOutputs(const Level& level) {
-    std::vector<OutputFile> outputs{OutputFile{level.mapPath, joined(mapBytesOf(level))}};
-    std::string objects;
-    if (objectsToWrite(level, objects)) {
-        outputs.push_back(OutputFile{level.objectsPath, std::move(objects)});
-    }
-    return outputs;
-}
-
 } // namespace
 
 bool saveLevelMap(const Level& level, std::string& error) {
     const MapBytes bytes = mapBytesOf(level);
-    const FileError fault = writeOutputs(levelOutputs(level));
+    const FileError fault = writeOutputs(levelSaveOutputs(level));
     if (!fault.failed()) {
         return true;
     }
@@ -102,11 +92,37 @@ bool saveLevelMap(const Level& level, std::string& error) {
     if (writeRecovery(level.mapPath, bytes, recovered)) {
         error += "\nedits saved to " + recovered;
     }
+    if (metatileFlagsChanged(level)) {
+        const std::string text = metatileFlagsFileText(level);
+        const auto* start = reinterpret_cast<const uint8_t*>(text.data());
+        if (writeRecovery(level.flagsPath, MapBytes{start, text.size(), nullptr, 0}, recovered)) {
+            error += "\nflags saved to " + recovered;
+        }
+    }
+    std::string objects;
+    if (objectsToWrite(level, objects)) {
+        const auto* start = reinterpret_cast<const uint8_t*>(objects.data());
+        if (writeRecovery(level.objectsPath, MapBytes{start, objects.size(), nullptr, 0}, recovered)) {
+            error += "\nobjects saved to " + recovered;
+        }
+    }
     return false;
 }
 
+std::vector<OutputFile> levelSaveOutputs(const Level& level) {
+    std::vector<OutputFile> outputs{OutputFile{level.mapPath, mapFileBytes(level)}};
+    if (metatileFlagsChanged(level)) {
+        outputs.push_back(OutputFile{level.flagsPath, metatileFlagsFileText(level)});
+    }
+    std::string objects;
+    if (objectsToWrite(level, objects)) {
+        outputs.push_back(OutputFile{level.objectsPath, std::move(objects)});
+    }
+    return outputs;
+}
+
 FileError writeLevelMap(const Level& level) {
-    return writeOutputs(levelOutputs(level));
+    return writeOutputs(levelSaveOutputs(level));
 }
 
 std::string mapFileBytes(const Level& level) {

@@ -31,7 +31,10 @@ struct EditorState {
     uint8_t clipboard[clipboardCapacity]; // a block, row by row with stride clipboardWidth
     int32_t clipboardWidth;
     int32_t clipboardHeight;
-    bool modified; // the map differs from its file and is written back at exit; only the history sets it
+    bool modified; // the map or the flags differ from their files, written back at exit; only the history
+                   // sets it
+    int32_t flagOverlay; // the cells marked by their metatile's flags: 0 none, k + 1 flag k, the flag count +
+                         // 1 all
 
     // Field by field: the padding after modified holds nothing.
     bool operator==(const EditorState&) const = default;
@@ -75,6 +78,7 @@ struct History {
     LevelObjects recordedObjects;     // the objects as the last recorded step left them
     // The objects before and after each step that changed them, at the step's own slot in steps.
     std::vector<std::pair<LevelObjects, LevelObjects>> objectChanges;
+    uint8_t recordedFlags[flaggedMetatileLimit]{}; // the metatiles' flags as the last recorded step left them
     uint64_t changeCapacity = 0;          // the edits the ring may grow to hold; 0 when there is no history
     std::vector<LevelEdit> changes;       // edit n at n mod changes.size(), grown up to changeCapacity
     std::unique_ptr<HistoryStep[]> steps; // step n at (n - 1) mod historyStepCapacity, from the first step

@@ -1,10 +1,12 @@
-// Undo and redo: the edits of the level each changing command made (today the cells it changed), kept in
-// rings that grow as steps are recorded. The history alone says whether the map differs from its file
+// Undo and redo: the edits of the level each changing command made (the cells and metatile flags it changed),
+// kept in rings that grow as steps are recorded. The history alone says whether the map differs from its file
 // (modified).
 #include "core/history.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <numeric>
 
 namespace {
 
@@ -63,6 +65,9 @@ void applyEdit(Editor& editor, const LevelEdit& edit, bool forward) {
     case EditKind::cell:
         editor.history.recordedMap[edit.index] = value;
         return;
+    case EditKind::flags:
+        editor.history.recordedFlags[edit.index] = value;
+        return;
     case EditKind::objects: {
         const auto& change = editor.history.objectChanges[edit.index];
         editor.level.objects = forward ? change.second : change.first;
@@ -80,6 +85,7 @@ void resetHistory(Editor& editor) {
     history = History{};
     history.recordedMap.assign(editor.level.mapCells, editor.level.mapCells + cells);
     history.recordedObjects = editor.level.objects;
+    std::copy(std::begin(editor.level.flags.bits), std::end(editor.level.flags.bits), history.recordedFlags);
     history.changeCapacity = static_cast<uint64_t>(cells) * historyCellRings;
     editor.state.modified = false;
 }
@@ -107,10 +113,16 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     }
     history.newestStep = history.position;
 
-    // Room for a step that changes every cell and the objects, and for one more step record.
-    const int32_t cells = mapCellCount(editor);
+    // Room for a step that changes every cell, the metatiles' flags and the objects it changed, and for one
+    // more step record. A command toggles one flag, so the room a step needs never exceeds what the ring may
+    // hold.
+    const uint8_t* flags = editor.level.flags.bits;
+    const int32_t mapCells = mapCellCount(editor);
+    const auto flagChanges = static_cast<int32_t>(
+        std::inner_product(flags, flags + flaggedMetatileLimit, history.recordedFlags, 0, std::plus<>(),
+                           [](uint8_t a, uint8_t b) { return a != b ? 1 : 0; }));
     const bool objectsChanged = editor.level.objects != history.recordedObjects;
-    const int32_t room = cells + (objectsChanged ? 1 : 0);
+    const int32_t room = mapCells + flagChanges + (objectsChanged ? 1 : 0);
     const uint64_t capacity = history.changeCapacity;
     while (history.newestStep > history.oldestStep &&
            (history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(room) > capacity ||
@@ -126,18 +138,25 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     HistoryStep step{history.changeEnd, 0, brushBefore, editor.state.brush};
     uint8_t* recorded = history.recordedMap.data();
     const uint8_t* map = editor.level.mapCells;
-    for (int32_t i = 0; i < cells;) {
-        if (i + 8 <= cells && std::memcmp(map + i, recorded + i, 8) == 0) {
+    for (int32_t i = 0; i < mapCells;) {
+        if (i + 8 <= mapCells && std::memcmp(map + i, recorded + i, 8) == 0) {
             i += 8;
             continue;
         }
-        const int32_t end = std::min(i + 8, cells);
+        const int32_t end = std::min(i + 8, mapCells);
         for (; i < end; ++i) {
             if (map[i] != recorded[i]) {
                 changeNumber(history, history.changeEnd++) =
                     LevelEdit{EditKind::cell, recorded[i], map[i], static_cast<uint16_t>(i)};
                 recorded[i] = map[i];
             }
+        }
+    }
+    for (int32_t m = 0; m < flaggedMetatileLimit; ++m) {
+        if (flags[m] != history.recordedFlags[m]) {
+            changeNumber(history, history.changeEnd++) =
+                LevelEdit{EditKind::flags, history.recordedFlags[m], flags[m], static_cast<uint16_t>(m)};
+            history.recordedFlags[m] = flags[m];
         }
     }
     if (objectsChanged) {

@@ -1,5 +1,6 @@
 // The keyboard commands, every one in one table: moves, brush steps, pick, fill, copy, cut, paste,
-// collapse, replace and swap, the flood fill, each followed by the closing step that brings the state back
+// collapse, replace and swap, the flood fill, the flags overlay and a flag of the brush's metatile
+// toggled, each followed by the closing step that brings the state back
 // within its bounds; and undo, redo, save and the sheet's reload on Ctrl+Z, Ctrl+Y (or Ctrl+Shift+Z),
 // Ctrl+S and Ctrl+R.
 #include "core/keyboard.h"
@@ -26,7 +27,9 @@ enum class Command {
     collapse,
     replace,
     floodFill,
-    undo, // with Shift: redo
+    flagOverlay, // the overlay shows the next flag, then all of them, then none
+    toggleFlag,  // flag k of the brush's metatile
+    undo,        // with Shift: redo
     redo,
     save,
     reloadSheet,
@@ -60,7 +63,7 @@ constexpr KeyCommand commandTable[] = {
     {Key::right, Command::move, true, Command::brushStep, false, Step::right, 1},
     {Key::down, Command::move, true, Command::brushStep, false, Step::down, 1},
     {letterKey('C'), Command::nothing, false, Command::copy, false, Step::none, 0},
-    {letterKey('F'), Command::none, false, Command::floodFill, false, Step::none, 0},
+    {letterKey('F'), Command::flagOverlay, false, Command::floodFill, false, Step::none, 0},
     {letterKey('H'), Command::collapse, true, Command::replace, true, Step::none, 0},
     {letterKey('R'), Command::none, false, Command::reloadSheet, false, Step::none, 0},
     {letterKey('S'), Command::none, false, Command::save, false, Step::none, 0},
@@ -68,7 +71,26 @@ constexpr KeyCommand commandTable[] = {
     {letterKey('X'), Command::nothing, false, Command::cut, false, Step::none, 0},
     {letterKey('Y'), Command::none, false, Command::redo, false, Step::none, 0},
     {letterKey('Z'), Command::none, false, Command::undo, false, Step::none, 0},
+    {digitKey(1), Command::toggleFlag, false, Command::none, false, Step::none, 0},
+    {digitKey(2), Command::toggleFlag, false, Command::none, false, Step::none, 1},
+    {digitKey(3), Command::toggleFlag, false, Command::none, false, Step::none, 2},
+    {digitKey(4), Command::toggleFlag, false, Command::none, false, Step::none, 3},
+    {digitKey(5), Command::toggleFlag, false, Command::none, false, Step::none, 4},
+    {digitKey(6), Command::toggleFlag, false, Command::none, false, Step::none, 5},
+    {digitKey(7), Command::toggleFlag, false, Command::none, false, Step::none, 6},
+    {digitKey(8), Command::toggleFlag, false, Command::none, false, Step::none, 7},
 };
+
+// Toggle flag k of the brush's metatile; false when the flags file names no flag k and nothing changed.
+bool toggleFlag(Editor& editor, int32_t k) {
+    MetatileFlags& flags = editor.level.flags;
+    if (k >= static_cast<int32_t>(flags.names.size())) {
+        return false;
+    }
+    uint8_t& bits = flags.bits[editor.state.brush & (flaggedMetatileLimit - 1)];
+    bits = static_cast<uint8_t>(bits ^ (1U << k));
+    return true;
+}
 
 // Give every cell of the selection the brush; false when each already held it and nothing changed.
 bool fillSelection(Editor& editor, const Selection& selection) {
@@ -242,7 +264,7 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
 
     const int32_t brushBefore = state.brush;
     int32_t newBrush = state.brush;
-    bool changedMap = false; // the command changed a cell: one step of the history
+    bool changedMap = false; // the command changed a cell or a flag: one step of the history
     switch (command) {
     case Command::none:
     case Command::undo:
@@ -283,6 +305,14 @@ EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
         break;
     case Command::floodFill: // the cursor and the selection stay
         changedMap = floodFill(editor);
+        break;
+    case Command::flagOverlay: {
+        const auto names = static_cast<int32_t>(editor.level.flags.names.size());
+        state.flagOverlay = names == 0 ? 0 : (state.flagOverlay + 1) % (names + 2);
+        break;
+    }
+    case Command::toggleFlag:
+        changedMap = toggleFlag(editor, entry->k);
         break;
     }
     closingStep(editor, newBrush, anchorFollows, event.shift);
