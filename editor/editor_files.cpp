@@ -105,6 +105,7 @@ FileError saveMapNow(Editor& editor) {
     }
     FileError fault = writeLevelMap(editor.level);
     if (!fault.failed()) {
+        editor.level.savedObjects = editor.level.objects;
         markHistorySaved(editor);
         markFlagsSaved(editor.level); // the flags file, written with the map when they changed
     }

@@ -78,7 +78,8 @@ bool checkMapIsNoOtherInput(const Level& level, std::string& error);
 
 // Write this level's map to its file (mapPath): the cells, then the bytes the file held past them, whole
 // or not at all (the old map stays as it was), and in the same transaction the flags file when the flags
-// changed (levelSaveOutputs). The error says why it could not be written.
+// changed and the objects file when the objects did (levelSaveOutputs). The error says why it could not be
+// written.
 FileError writeLevelMap(const Level& level);
 
 // The same, and when they cannot be written the cells go to a recovery file instead (and changed flags to

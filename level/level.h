@@ -6,6 +6,7 @@
 #include "graphics/graphics.h"
 #include "level/layout.h"
 #include "level/metatile_flags.h"
+#include "level/objects.h"
 #include "level/tile_description.h"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ struct Level {
     std::string flagsPath;     // beside the description (flagsPathOf)
     TileDescriptionLines descriptionLines{};
     std::vector<std::string> warnings; // lines reading the level leaves for the program to show
+    LevelObjects objects;              // the map's objects, from the file beside it (objectsPath)
+    LevelObjects savedObjects;         // as that file holds them: the file is written only when they differ
+    std::string objectsPath;
 };
 
 // The byte of map cell (column, row), which must lie in the map (insideMap).

@@ -1,6 +1,6 @@
 // Writing a level's map back, followed by the bytes its file held past the map: through the output
-// transaction (a temporary file renamed over the map, never the map written in place), and a recovery
-// file when the map cannot be written.
+// transaction (a temporary file renamed over the map, never the map written in place) with the objects file
+// when the objects were edited, and a recovery file when the map cannot be written.
 #include "level/files.h"
 #include "output_files.h"
 
@@ -99,6 +99,13 @@ bool saveLevelMap(const Level& level, std::string& error) {
             error += "\nflags saved to " + recovered;
         }
     }
+    std::string objects;
+    if (objectsToWrite(level, objects)) {
+        const auto* start = reinterpret_cast<const uint8_t*>(objects.data());
+        if (writeRecovery(level.objectsPath, MapBytes{start, objects.size(), nullptr, 0}, recovered)) {
+            error += "\nobjects saved to " + recovered;
+        }
+    }
     return false;
 }
 
@@ -106,6 +113,10 @@ std::vector<OutputFile> levelSaveOutputs(const Level& level) {
     std::vector<OutputFile> outputs{OutputFile{level.mapPath, mapFileBytes(level)}};
     if (metatileFlagsChanged(level)) {
         outputs.push_back(OutputFile{level.flagsPath, metatileFlagsFileText(level)});
+    }
+    std::string objects;
+    if (objectsToWrite(level, objects)) {
+        outputs.push_back(OutputFile{level.objectsPath, std::move(objects)});
     }
     return outputs;
 }

@@ -179,7 +179,7 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
         !loadMetatileFlags(level, error) || !checkMapIsNoOtherInput(level, error) ||
-        !readMapFile(level, error)) {
+        !readMapFile(level, error) || !readLevelObjects(level, error)) {
         return false;
     }
     warnAboutPiecesOutsideTheSheet(level, loaded.width, loaded.height);

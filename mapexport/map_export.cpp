@@ -7,6 +7,7 @@
 #include "level/files.h"
 #include "level/layout.h"
 #include "level/tmx.h"
+#include "objects_export.h"
 #include "output_files.h"
 #include "picture.h"
 #include "source_names.h"
@@ -266,7 +267,7 @@ std::string headerGuard(const std::string& path) {
 }
 
 void writeManifestText(const Level& level, const ExportSettings& settings, const MapShape& shape,
-                       std::string& text) {
+                       const ObjectTable* objects, std::string& text) {
     const SourceSyntax syntax =
         listingIsAssembler(settings.listingPath) ? SourceSyntax::asm_ : SourceSyntax::c;
     commentLine(text, syntax,
@@ -292,6 +293,14 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
     if (shape.flags) {
         flagConstants(text, syntax, level, shape);
     }
+    if (objects != nullptr) {
+        objectConstants(text, syntax, level, *objects);
+        if (settings.format == ExportFormat::bin && objects->rooms) {
+            constantLine(text, syntax, shape.name + "_ROOM_OBJECTS_OFFSET",
+                         static_cast<int64_t>(objects->records.size()),
+                         "of the room table in " + fileName(objectBinaryPath(settings.targetPath)));
+        }
+    }
     if (syntax == SourceSyntax::c) {
         // SDCC's assembler output defines the arrays under the names C gives them, as a C target does.
         if (settings.format == ExportFormat::c || settings.format == ExportFormat::sdas) {
@@ -307,6 +316,9 @@ void writeManifestText(const Level& level, const ExportSettings& settings, const
             }
             if (shape.flags) {
                 externLine(text, flagsDeclarator(shape));
+            }
+            if (objects != nullptr) {
+                objectDeclarations(text, *objects);
             }
         }
         text += '\n';
@@ -383,7 +395,7 @@ bool loadExportInputs(Level& level, const ExportSettings& settings, ExportInputs
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
         !loadMetatileFlags(level, error) || !checkMapIsNoOtherInput(level, error) ||
-        !readMapFile(level, error)) {
+        !readMapFile(level, error) || !readLevelObjects(level, error)) {
         return false;
     }
     if (needSheet) {
@@ -460,6 +472,14 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
         return false;
     }
 
+    // The objects, sorted and packed; a position beyond a byte is refused.
+    ObjectTable objects;
+    const bool withObjects = hasObjects(level) && settings.format != ExportFormat::tmx;
+    if (withObjects && !buildObjectTable(level, shape.name, shape.rooms, shape.roomColumns, shape.roomRows,
+                                         objects, error)) {
+        return false;
+    }
+
     // The cut script is checked before anything is built: its faults are the description's.
     std::string script;
     if (!settings.scriptPath.empty() && !writeCutScript(level, inputs, settings, script, error)) {
@@ -503,6 +523,19 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
                 }
             }
             writeSourceText(level, settings, shape, cells, target.bytes);
+            if (withObjects) {
+                objectSource(target.bytes,
+                             settings.format == ExportFormat::asm_   ? SourceSyntax::asm_
+                             : settings.format == ExportFormat::sdas ? SourceSyntax::sdas
+                                                                     : SourceSyntax::c,
+                             level, objects);
+            }
+        }
+        if (withObjects && settings.format == ExportFormat::bin) {
+            // The objects in a file of their own beside the map's: its layout stays as it was.
+            ExportFile& objectsFile = files.emplace_back();
+            objectsFile.path = objectBinaryPath(settings.targetPath);
+            objectsFile.bytes = objectBinary(objects);
         }
         if (!settings.flagsPath.empty()) {
             // -F: the flags table alone, one byte a metatile, beside a binary target.
@@ -514,7 +547,7 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
         if (!settings.listingPath.empty()) {
             ExportFile& listing = files.emplace_back();
             listing.path = settings.listingPath;
-            writeManifestText(level, settings, shape, listing.bytes);
+            writeManifestText(level, settings, shape, withObjects ? &objects : nullptr, listing.bytes);
         }
     }
     if (!settings.scriptPath.empty()) {
@@ -524,14 +557,15 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
     }
 
     // Nothing is written over an input, and no two outputs share a file, also under two spellings.
-    const char* const inputNames[] = {"tile sheet", "tile description", "map", "flags file"};
+    const char* const inputNames[] = {"tile sheet", "tile description", "map", "flags file", "objects file"};
     std::vector<std::string> outputPaths;
     outputPaths.reserve(files.size());
     for (const ExportFile& file : files) {
         outputPaths.push_back(file.path);
     }
     const OutputClash clash = findOutputClash(
-        outputPaths, {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath});
+        outputPaths,
+        {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath, level.objectsPath});
     if (clash.output >= 0) {
         const std::string& path = outputPaths[static_cast<size_t>(clash.output)];
         error = clash.input >= 0

@@ -3,6 +3,7 @@
 // rules that read the state alone (the selection, the closing step).
 #pragma once
 
+#include "core/object_tool.h"
 #include "graphics/graphics.h"
 #include "level/edit.h"
 #include "level/layout.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The block clipboard's storage.
@@ -72,7 +74,10 @@ constexpr int32_t historyCellRings = 256;
 // from 1; position is the number of the last step applied, so undo runs from position down to oldestStep
 // and redo up to newestStep.
 struct History {
-    std::vector<uint8_t> recordedMap;              // the map as the last recorded step left it
+    std::vector<uint8_t> recordedMap; // the map as the last recorded step left it
+    LevelObjects recordedObjects;     // the objects as the last recorded step left them
+    // The objects before and after each step that changed them, at the step's own slot in steps.
+    std::vector<std::pair<LevelObjects, LevelObjects>> objectChanges;
     uint8_t recordedFlags[flaggedMetatileLimit]{}; // the metatiles' flags as the last recorded step left them
     uint64_t changeCapacity = 0;          // the edits the ring may grow to hold; 0 when there is no history
     std::vector<LevelEdit> changes;       // edit n at n mod changes.size(), grown up to changeCapacity
@@ -107,6 +112,7 @@ struct Editor {
     int32_t clientHeight = 0;
     History history;
     MouseState mouse;
+    ObjectTool objectTool;
     uint16_t floodStack[mapCellCapacity]{}; // cells waiting in a flood fill, each pushed at most once
 };
 

@@ -68,6 +68,12 @@ void applyEdit(Editor& editor, const LevelEdit& edit, bool forward) {
     case EditKind::flags:
         editor.history.recordedFlags[edit.index] = value;
         return;
+    case EditKind::objects: {
+        const auto& change = editor.history.objectChanges[edit.index];
+        editor.level.objects = forward ? change.second : change.first;
+        editor.history.recordedObjects = editor.level.objects;
+        return;
+    }
     }
 }
 
@@ -78,6 +84,7 @@ void resetHistory(Editor& editor) {
     const int32_t cells = std::max(mapCellCount(editor), 1);
     history = History{};
     history.recordedMap.assign(editor.level.mapCells, editor.level.mapCells + cells);
+    history.recordedObjects = editor.level.objects;
     std::copy(std::begin(editor.level.flags.bits), std::end(editor.level.flags.bits), history.recordedFlags);
     history.changeCapacity = static_cast<uint64_t>(cells) * historyCellRings;
     editor.state.modified = false;
@@ -106,24 +113,26 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
     }
     history.newestStep = history.position;
 
-    // Room for a step that changes every cell and the metatiles' flags it changed, and for one more step
-    // record. A command toggles one flag, so the room a step needs never exceeds what the ring may hold.
+    // Room for a step that changes every cell, the metatiles' flags and the objects it changed, and for one
+    // more step record. A command toggles one flag, so the room a step needs never exceeds what the ring may
+    // hold.
     const uint8_t* flags = editor.level.flags.bits;
     const int32_t mapCells = mapCellCount(editor);
     const auto flagChanges = static_cast<int32_t>(
         std::inner_product(flags, flags + flaggedMetatileLimit, history.recordedFlags, 0, std::plus<>(),
                            [](uint8_t a, uint8_t b) { return a != b ? 1 : 0; }));
-    const int32_t cells = mapCells + flagChanges;
+    const bool objectsChanged = editor.level.objects != history.recordedObjects;
+    const int32_t room = mapCells + flagChanges + (objectsChanged ? 1 : 0);
     const uint64_t capacity = history.changeCapacity;
     while (history.newestStep > history.oldestStep &&
-           (history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(cells) > capacity ||
+           (history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(room) > capacity ||
             history.newestStep - history.oldestStep >= historyStepCapacity)) {
         dropOldestStep(history);
     }
-    if (static_cast<uint64_t>(cells) > capacity) {
+    if (static_cast<uint64_t>(room) > capacity) {
         return; // cannot happen with the rings sized for this map
     }
-    reserveChanges(history, history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(cells));
+    reserveChanges(history, history.changeEnd - firstKeptChange(history) + static_cast<uint64_t>(room));
 
     // Compare eight cells at a time and look closer only where they differ.
     HistoryStep step{history.changeEnd, 0, brushBefore, editor.state.brush};
@@ -149,6 +158,15 @@ void recordHistoryStep(Editor& editor, int32_t brushBefore) {
                 LevelEdit{EditKind::flags, history.recordedFlags[m], flags[m], static_cast<uint16_t>(m)};
             history.recordedFlags[m] = flags[m];
         }
+    }
+    if (objectsChanged) {
+        // The whole lists before and after, at the slot of the step being recorded.
+        const auto slot = static_cast<size_t>(history.newestStep % historyStepCapacity);
+        history.objectChanges.resize(historyStepCapacity);
+        history.objectChanges[slot] = {history.recordedObjects, editor.level.objects};
+        changeNumber(history, history.changeEnd++) =
+            LevelEdit{EditKind::objects, 0, 0, static_cast<uint16_t>(slot)};
+        history.recordedObjects = editor.level.objects;
     }
     step.changeCount = static_cast<int32_t>(history.changeEnd - step.firstChange);
     ++history.newestStep;

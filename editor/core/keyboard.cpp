@@ -6,6 +6,7 @@
 #include "core/keyboard.h"
 #include "core/history.h"
 #include "core/mouse.h"
+#include "core/object_commands.h"
 
 #include <algorithm>
 
@@ -235,6 +236,9 @@ EditorResult historyOrFileCommand(Editor& editor, Command command, bool shift) {
 EditorResult handleKeyDown(Editor& editor, const KeyEvent& event) {
     // A key pressed while a mouse stroke paints: the stroke so far is a step of its own.
     recordPaintStroke(editor);
+    if (isObjectKey(event)) {
+        return handleObjectKey(editor, event);
+    }
     EditorState& state = editor.state;
     const TileDescription& d = editor.level.description;
     const Selection selection = selectionOf(state);

@@ -1,6 +1,7 @@
 // Painting the editor window: palette column, separator column and map area, with the selection inverted,
 // the cells marked by the flags overlay and the cursor and brush marked.
 #include "core/map_view.h"
+#include "core/object_commands.h"
 #include "level/map_picture.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void paintMapView(const Editor& editor, Bitmap& canvas) {
             }
         }
     }
+    drawObjectMarkers(editor, canvas);
     drawCellMarks(editor, canvas, wrapAdd(wrapSub(state.cursorColumn, state.viewLeft), firstMapColumn),
                   wrapSub(state.cursorRow, state.viewTop), MarkStyle::cursorBands);
     for (int32_t t = 0; t < d.viewRows; ++t) {

@@ -4,6 +4,7 @@
 #include "core/mouse.h"
 #include "core/history.h"
 #include "core/map_view.h"
+#include "core/object_commands.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
     switch (event.action) {
     case MouseAction::leftDown: {
         endStroke(editor); // a release we did not see
+        dropObject(editor);
         mouse.pressed = false;
         mouse.dragging = false;
         const Target target = targetAt(editor, event, column, row);
@@ -176,7 +178,7 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
             state.cursorRow = row;
             closingStep(editor, state.brush, true, event.shift);
             result.repaint = true;
-            mouse.pressed = true;
+            mouse.pressed = !grabObject(editor, column, row); // a press on an object drags it
             mouse.pressColumn = column;
             mouse.pressRow = row;
         }
@@ -189,6 +191,11 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
             endStroke(editor); // the release happened where we did not see it
         } else if (mouse.pressed && event.leftHeld) {
             result.repaint = dragTo(editor, event);
+        } else if (editor.objectTool.grabbed >= 0 && event.leftHeld) {
+            result.repaint =
+                targetAt(editor, event, column, row) == Target::mapCell && dragObject(editor, column, row);
+        } else if (editor.objectTool.grabbed >= 0) {
+            dropObject(editor); // the release happened where we did not see it
         } else {
             mouse.pressed = false; // the release happened where we did not see it
         }
@@ -200,6 +207,12 @@ EditorResult handleMouse(Editor& editor, const MouseEvent& event) {
         }
         if (mouse.pressed) {
             result.repaint = dragTo(editor, event);
+        }
+        if (editor.objectTool.grabbed >= 0) {
+            result.repaint = (targetAt(editor, event, column, row) == Target::mapCell &&
+                              dragObject(editor, column, row)) ||
+                             editor.objectTool.moved;
+            dropObject(editor);
         }
         mouse.pressed = false;
         mouse.dragging = false;

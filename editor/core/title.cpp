@@ -1,5 +1,6 @@
 // The window's title: where the user is and whether the map is saved.
 #include "core/title.h"
+#include "core/object_commands.h"
 
 #include <string>
 
@@ -33,5 +34,5 @@ std::string windowTitle(const Editor& editor) {
     const int32_t value = inside ? mapCell(editor, state.cursorColumn, state.cursorRow) : 0;
     return editor.level.mapPath + (state.modified ? " *" : "") + " - (" + std::to_string(state.cursorColumn) +
            "," + std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
-           std::to_string(state.brush) + flagsTitle(editor);
+           std::to_string(state.brush) + flagsTitle(editor) + objectTitle(editor);
 }
