@@ -13,6 +13,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 cp "$here"/../../examples/forest.* .
+rm -f forest.flags # the objects alone: the flags table is checked by check_sources.sh
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 

@@ -74,6 +74,9 @@ check_compressed() {
         if grep -q "${name}_METATILES\[" "$folder/tables_c.c"; then
             printf '    fwrite(%s_METATILES, 1, sizeof %s_METATILES, stdout);\n' "$name" "$name"
         fi
+        if grep -q "${name}_FLAGS\[" "$folder/tables_c.c"; then
+            printf '    fwrite(%s_FLAGS, 1, sizeof %s_FLAGS, stdout);\n' "$name" "$name"
+        fi
         printf '    return 0;\n}\n'
     } >"$folder/tables_dump.c"
     if gcc "${gcc_flags[@]}" -Wno-unused-function "$folder/tables_dump.c" -o "$folder/tables_dump"; then

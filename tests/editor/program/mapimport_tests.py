@@ -278,8 +278,7 @@ class Saving(Folder):
         with open(self.path("level.tmj"), "w") as f:
             f.write('{ "type": "map", "tilewidth": 8, "tileheight": 8, "layers": [] }\n')
         self.assertEqual(self.mapimport(["-", "forest.til", "level.tmj", "out.map"]),
-                         (1, "error: cannot open level.tmj!\nlevel.tmj: a Tiled map, not a picture; mapimport reads "
-                             "Tiled maps saved as TMX (.tmx)\n"))
+                         (1, "error: level.tmj: the map holds no tile layer!\n"))
         with open(self.path("forest-csv.tmx")) as f:
             tmx = f.read()
         for beyond, line in (("98,2,", "tile 97 lies beyond"), ("98,99,", "tiles 97, 98 lie beyond")):

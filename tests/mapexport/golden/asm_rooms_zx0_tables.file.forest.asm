@@ -48,9 +48,9 @@ forest_ROOM_1:
 forest_ROOM_2:
     db 08Ah, 001h, 003h, 0BCh, 001h, 0F4h, 07Fh, 0F2h, 055h, 055h, 080h
 forest_ROOM_3:
-    db 081h, 001h, 0B8h, 002h, 0F8h, 0F7h, 0FEh, 055h, 055h, 080h
+    db 081h, 001h, 0BFh, 002h, 0F8h, 083h, 0E4h, 055h, 055h, 080h
 forest_ROOM_4:
-    db 082h, 001h, 021h, 005h, 001h, 0A1h, 004h, 099h, 001h, 006h, 001h, 0D5h, 055h, 060h
+    db 082h, 001h, 021h, 005h, 001h, 0A1h, 004h, 08Fh, 001h, 006h, 0E8h, 0D5h, 055h, 060h
 forest_ROOM_5:
     db 060h, 001h, 007h, 001h, 068h, 004h, 079h, 0E8h, 0D5h, 055h, 060h
 forest_ROOM_6:
@@ -68,7 +68,7 @@ forest_ROOM_11:
 forest_ROOM_12:
     db 080h, 001h, 0BAh, 006h, 0F8h, 0B8h, 002h, 0FEh, 035h, 055h, 058h
 forest_ROOM_13:
-    db 081h, 001h, 0BAh, 002h, 0F8h, 0BDh, 005h, 0FEh, 0D5h, 055h, 060h
+    db 081h, 001h, 0BAh, 002h, 0F8h, 0E0h, 005h, 0E4h, 0D5h, 055h, 060h
 forest_ROOM_14:
     db 09Ah, 001h, 003h, 0F5h, 0F4h, 0F5h, 0F3h, 055h, 058h
 forest_ROOM_15:
@@ -107,3 +107,8 @@ forest_ROOM_ZX0_BYTES:
     dw forest_ROOM_13_ZX0_BYTES
     dw forest_ROOM_14_ZX0_BYTES
     dw forest_ROOM_15_ZX0_BYTES
+
+forest_FLAG_SOLID: equ 1 ; flag 0: solid
+forest_FLAG_LADDER: equ 2 ; flag 1: ladder
+forest_FLAGS:
+    db 000h, 000h, 001h, 001h, 000h, 001h, 000h, 002h

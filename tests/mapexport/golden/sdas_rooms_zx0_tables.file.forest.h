@@ -21,9 +21,12 @@
 #define forest_ROOM_3_ZX0_DELTA 2 /* its in-place margin */
 #define forest_METATILE_COUNT 8 /* metatiles */
 #define forest_METATILE_PIECES 4 /* pieces a metatile, row by row */
+#define forest_FLAG_SOLID 1 /* flag 0: solid */
+#define forest_FLAG_LADDER 2 /* flag 1: ladder */
 
 extern const unsigned char* const forest[forest_ROOMS_ACROSS * forest_ROOMS_DOWN];
 extern const unsigned short forest_ROOM_ZX0_BYTES[forest_ROOMS_ACROSS * forest_ROOMS_DOWN];
 extern const unsigned char forest_METATILES[forest_METATILE_COUNT][forest_METATILE_PIECES];
+extern const unsigned char forest_FLAGS[8];
 
 #endif
