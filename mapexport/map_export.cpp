@@ -563,9 +563,9 @@ bool buildFiles(const Level& level, const ExportInputs& inputs, const ExportSett
     for (const ExportFile& file : files) {
         outputPaths.push_back(file.path);
     }
-    const OutputClash clash = findOutputClash(
-        outputPaths,
-        {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath, level.objectsPath});
+    const OutputClash clash =
+        findOutputClash(outputPaths, {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath,
+                                      level.objectsPath});
     if (clash.output >= 0) {
         const std::string& path = outputPaths[static_cast<size_t>(clash.output)];
         error = clash.input >= 0

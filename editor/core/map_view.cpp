@@ -40,7 +40,7 @@ uint8_t overlaidFlags(const Editor& editor) {
     if (overlay < 1 || overlay > names + 1) {
         return 0;
     }
-    return overlay == names + 1 ? 0xFF : static_cast<uint8_t>(1U << (overlay - 1));
+    return overlay == names + 1 ? uint8_t{0xFF} : static_cast<uint8_t>(1U << (overlay - 1));
 }
 
 int32_t paletteMetatile(const Editor& editor, int32_t t) {
