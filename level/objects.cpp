@@ -76,7 +76,9 @@ bool parseObjects(const std::string& text, const std::string& path, int32_t mapW
         if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
             line.erase(0, 3);
         }
-        line = line.substr(0, line.find('#'));
+        if (const std::string::size_type comment = line.find('#'); comment != std::string::npos) {
+            line.resize(comment);
+        }
         std::istringstream wordStream(line);
         std::vector<std::string> words;
         for (std::string word; wordStream >> word;) {

@@ -54,7 +54,7 @@ int main(void) {
     return forest_OBJECT_COUNT == 4 && forest_TYPE_ENEMY == 0 ? 0 : 1;
 }
 C
-gcc -std=c99 -Wall -Wextra -pedantic -Werror dump.c forest.c -o dump && ./dump >c.bin || fail "gcc"
+if gcc -std=c99 -Wall -Wextra -pedantic -Werror dump.c forest.c -o dump; then ./dump >c.bin; else fail "gcc"; fi
 cmp -s c.bin expected.bin || fail "C's arrays are not the bin bytes"
 if command -v sdcc >/dev/null; then
     sdcc -mz80 --Werror -c forest.c -o forest.rel >sdcc.log 2>&1 || { fail "sdcc"; cat sdcc.log; }
