@@ -47,7 +47,7 @@ inline std::int32_t nearestFirmwarePen(const std::int32_t* penColours, std::int3
 inline std::string readPenList(const char* text, std::int32_t* colours, std::int32_t& count) {
     count = 0;
     const std::string list = text;
-    const std::string invalid =
+    std::string invalid =
         "invalid pen list \"" + list + "\" (-p takes firmware colours 0 to 26, separated by commas)";
     if (*text == '\0') {
         return "empty pen list (-p takes firmware colours 0 to 26, separated by commas)";

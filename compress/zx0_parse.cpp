@@ -414,7 +414,7 @@ std::vector<Zx0Block> parseZx0(const unsigned char* data, std::size_t size) {
         }
         // The byte just past the look-ahead still ends a pair with the last one.
         const std::uint64_t beyond = last < size && data[last] == data[last - offset] ? 1 : 0;
-        const std::uint64_t pairs = repeats & ((repeats >> 1) | (beyond << (count - 1)));
+        const std::uint64_t pairs = repeats & ((repeats >> 1) | (beyond << ((count - 1) & 63)));
         const int pair = std::countr_zero(pairs);
         const std::uint64_t before = pair >= 64 ? repeats : repeats & ((std::uint64_t{1} << pair) - 1);
         return std::popcount(before);

@@ -25,7 +25,7 @@ std::vector<ErrorRow> errorRows(const std::vector<ColourCount>& histogram) {
             ranking[static_cast<std::size_t>(f)] = static_cast<char>(f);
         }
         std::stable_sort(ranking.begin(), ranking.end(), [&](char a, char b) {
-            return distance[static_cast<std::size_t>(a)] < distance[static_cast<std::size_t>(b)];
+            return distance[static_cast<unsigned char>(a)] < distance[static_cast<unsigned char>(b)];
         });
         ErrorRow& row = rows.try_emplace(ranking, ErrorRow{}).first->second;
         for (std::int32_t f = 0; f < firmwareCount; ++f) {
@@ -244,7 +244,7 @@ std::vector<std::uint32_t> medianCutMeans(const std::vector<ColourCount>& histog
         }
         std::uint32_t mean = 0;
         for (int c = 0; c < 3; ++c) {
-            mean |= static_cast<std::uint32_t>((sum[c] + total / 2) / total) << (16 - 8 * c);
+            mean |= static_cast<std::uint32_t>(total == 0 ? 0 : (sum[c] + total / 2) / total) << (16 - 8 * c);
         }
         means.push_back(mean);
     }

@@ -19,7 +19,8 @@ enum class Compression { none, zx0 };
 // The largest -x and -y: a script unit no wider or taller than any picture can be.
 constexpr std::int32_t maximumMultiplier = 65535;
 
-struct ConverterSettings {
+// One field per option, in the order the options are told; padding in the run's one record costs nothing.
+struct ConverterSettings {                    // NOLINT(clang-analyzer-optin.performance.Padding)
     std::int32_t mode = 0;                    // -m: 0 packs two pixels a byte, 1 four, 2 eight
     std::int32_t MULX = 2;                    // -x: bytes of a packed row per horizontal script unit
     std::int32_t MULY = 2;                    // -y: picture rows per vertical script unit

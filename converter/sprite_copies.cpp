@@ -101,8 +101,8 @@ void encodeBlock(const BlockShape& shape, const std::vector<unsigned char>& pens
                 continue;
             }
             // The transparent pen's pixels are ones in the mask and pen 0 in the data.
-            unsigned char mask[8];
-            unsigned char data[8];
+            unsigned char mask[8] = {};
+            unsigned char data[8] = {};
             for (std::int32_t p = 0; p < perByte; ++p) {
                 const bool transparent = group[p] == shape.transparentPen;
                 mask[p] = transparent ? allOnes : 0;

@@ -101,19 +101,22 @@ bool readMetatileFlags(const std::string& text, const std::string& path, Metatil
             for (size_t w = 1; w < words.size(); ++w) {
                 const std::string& name = words[w];
                 if (!isFlagName(name)) {
-                    error = place + "\"" + name +
-                            "\" is no flag name (letters, digits and '_', not starting with a digit)!";
+                    error = place;
+                    error += "\"" + name +
+                             "\" is no flag name (letters, digits and '_', not starting with a digit)!";
                     return false;
                 }
                 for (const std::string& earlier : read.names) {
                     if (flagConstantName(earlier) == flagConstantName(name)) {
-                        error = place + "the flag \"" + name + "\" is named twice!";
+                        error = place;
+                        error += "the flag \"" + name + "\" is named twice!";
                         return false;
                     }
                 }
                 if (static_cast<int32_t>(read.names.size()) == flagLimit) {
-                    error = place + "a ninth flag \"" + name + "\": a metatile has at most " +
-                            std::to_string(flagLimit) + " flags!";
+                    error = place;
+                    error += "a ninth flag \"" + name + "\": a metatile has at most ";
+                    error += std::to_string(flagLimit) + " flags!";
                     return false;
                 }
                 read.names.push_back(name);

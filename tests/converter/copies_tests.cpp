@@ -83,6 +83,7 @@ TEST(UniqueBlocks, EachBlockIsAnEarlierOneTurnedOrNew) {
         std::vector<std::int32_t> firstOf;
         const std::vector<BlockMatch> matches = findUniqueBlocks(blocks, 2, test.flips, firstOf);
         std::vector<unsigned char> index;
+        index.reserve(matches.size());
         for (const BlockMatch& match : matches) {
             index.push_back(indexByte(match));
         }
@@ -180,6 +181,7 @@ TEST_F(BlockCopiesRun, DistinctMirroredShiftedBlocksDecodeBackToThePicture) {
                     maskedLinePens(1, &bytes[static_cast<std::size_t>(offset + line * 2 * width)], width, 0),
                     expected);
                 std::vector<int> shown;
+                shown.reserve(static_cast<std::size_t>(4 * width));
                 for (int x = 0; x < 4 * width; ++x) {
                     shown.push_back(preview.pens[static_cast<std::size_t>(
                         (previewTop + 2 * line) * preview.width + 1 + 2 * x)]);

@@ -116,6 +116,7 @@ TEST(AutoPalette, ExactForFourPensOnSmallPictures) {
     std::uint32_t state = 11;
     for (int picture = 0; picture < 3; ++picture) {
         std::vector<std::uint32_t> colours;
+        colours.reserve(40);
         for (int k = 0; k < 40; ++k) {
             colours.push_back(0xFF000000u | (nextRandom(state) & 0xFFFFFF));
         }

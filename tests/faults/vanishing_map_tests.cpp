@@ -91,8 +91,14 @@ TEST(VanishingMap, EditsAreKeptWhateverBecomesOfTheMap) {
             if (const size_t at = reason.find("{}"); at != std::string::npos) {
                 reason.replace(at, 2, folder.string());
             }
-            EXPECT_EQ(printed, "error: cannot write " + map + ": " + reason + "!\nedits saved to " +
-                                   (work / loss.editsIn).string() + "\n");
+            std::string expected = "error: cannot write ";
+            expected += map;
+            expected += ": ";
+            expected += reason;
+            expected += "!\nedits saved to ";
+            expected += (work / loss.editsIn).string();
+            expected += "\n";
+            EXPECT_EQ(printed, expected);
         }
         std::vector<char> expected = before;
         expected[0] = 2;

@@ -4,10 +4,12 @@
 # same bytes from -f bin's objects file, from C compiled by GCC (and by SDCC for the Z80), from pasmo and
 # z80asm and from SDCC's assembler; a map without an objects file exported as before; an object beyond a
 # byte refused with nothing written.
-# Usage: check_objects.sh MAPEXPORT WORK_FOLDER
+# Usage: check_objects.sh MAPEXPORT WORK_FOLDER [EMULATOR ARGUMENTS...] (the emulator runs a cross-built
+# mapexport, e.g. qemu-i386)
 set -euo pipefail
 mapexport=$(realpath "$1")
 work=$2
+emulator=("${@:3}")
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
@@ -18,8 +20,8 @@ failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 # Without an objects file: the same outputs as always, no objects file.
-"$mapexport" -r 12x8 -f c - forest.til - plain.c
-"$mapexport" -r 12x8 - forest.til - plain.bin
+"${emulator[@]}" "$mapexport" -r 12x8 -f c - forest.til - plain.c
+"${emulator[@]}" "$mapexport" -r 12x8 - forest.til - plain.bin
 grep -q OBJECT plain.c && fail "objects in a map without them"
 [ -e plain-objects.bin ] && fail "an objects file for a map without objects"
 
@@ -34,7 +36,7 @@ OBJECTS
 # Rooms of 12 x 8: (1,2) and (3,2) in room 0, (13,0) in room 1, (20,9) in room 3 at (8,1).
 records="01 02 00 00 00 00 00 03 02 00 01 02 03 04 01 00 00 09 00 00 00 08 01 01 05 00 00 00"
 rooms="00 00 02 00 02 00 01 00 03 00 00 00 03 00 01 00"
-"$mapexport" -r 12x8 -l objects.h - forest.til - raw.bin
+"${emulator[@]}" "$mapexport" -r 12x8 -l objects.h - forest.til - raw.bin
 [ "$(od -An -tx1 -v raw-objects.bin | tr -s ' \n' ' ' | sed 's/^ //;s/ $//')" = "$records $rooms" ] ||
     fail "bin objects: $(od -An -tx1 -v raw-objects.bin)"
 cmp -s raw.bin plain.bin || fail "the map's bin changed with objects"
@@ -43,7 +45,7 @@ grep -q '#define forest_ROOM_OBJECTS_OFFSET 28 ' objects.h || fail "room table o
 cat raw.bin raw-objects.bin >expected.bin
 
 # C through GCC, which writes the arrays back out, and through SDCC; the header compiles with both.
-"$mapexport" -r 12x8 -f c -l forest_c.h - forest.til - forest.c
+"${emulator[@]}" "$mapexport" -r 12x8 -f c -l forest_c.h - forest.til - forest.c
 cat >dump.c <<'C'
 #include <stdio.h>
 #include "forest_c.h"
@@ -61,7 +63,7 @@ if command -v sdcc >/dev/null; then
 fi
 
 # Assembler through pasmo and z80asm; SDCC's assembler linked at 0.
-"$mapexport" -r 12x8 -f asm - forest.til - forest.asm
+"${emulator[@]}" "$mapexport" -r 12x8 -f asm - forest.til - forest.asm
 if command -v pasmo >/dev/null; then
     pasmo forest.asm asm.bin >/dev/null || fail "pasmo"
     cmp -s asm.bin expected.bin || fail "pasmo's bytes are not the bin bytes"
@@ -70,7 +72,7 @@ if command -v z80asm >/dev/null; then
     z80asm -o z80asm.bin forest.asm || fail "z80asm"
     cmp -s z80asm.bin expected.bin || fail "z80asm's bytes are not the bin bytes"
 fi
-"$mapexport" -r 12x8 -f sdas - forest.til - forest.s
+"${emulator[@]}" "$mapexport" -r 12x8 -f sdas - forest.til - forest.s
 if command -v sdasz80 >/dev/null; then
     (sdasz80 -g -o sdas.rel forest.s && sdldz80 -n -i sdas.ihx sdas.rel >/dev/null && makebin -p sdas.ihx sdas.bin) ||
         fail "sdasz80"
@@ -78,14 +80,14 @@ if command -v sdasz80 >/dev/null; then
 fi
 
 # Without rooms: whole-map positions, no room table.
-"$mapexport" - forest.til - whole.bin
+"${emulator[@]}" "$mapexport" - forest.til - whole.bin
 [ "$(od -An -tx1 -v whole-objects.bin | tr -s ' \n' ' ' | sed 's/^ //;s/ $//')" = \
     "0d 00 00 09 00 00 00 01 02 00 00 00 00 00 03 02 00 01 02 03 04 14 09 01 05 00 00 00" ] ||
     fail "whole-map objects: $(od -An -tx1 -v whole-objects.bin)"
 
 # A bad objects file: its line named, nothing written.
 printf 'type enemy\nenemy 3 16\n' >forest.objects
-if "$mapexport" -f c - forest.til - bad.c >bad.out 2>&1; then fail "an object outside the map exported"; fi
+if "${emulator[@]}" "$mapexport" -f c - forest.til - bad.c >bad.out 2>&1; then fail "an object outside the map exported"; fi
 grep -q "forest.objects:2: object enemy at (3,16) lies outside the 24 x 16 map!" bad.out || fail "$(cat bad.out)"
 [ -e bad.c ] && fail "written despite a bad objects file"
 
