@@ -274,9 +274,13 @@ RunFailure runConverter(Converter& converter, const ConverterSettings& given, st
     fileFault = writeOutputs(outputs, &failed);
     if (fileFault.failed()) {
         const bool target = failed == 0;
-        const std::string line = target ? formatText("cannot %s target", fileActionVerb(fileFault.action))
-                                        : formatText("cannot %s %s %s", fileActionVerb(fileFault.action),
-                                                     what[failed], outputs[failed].path.c_str());
+        // An output that could not take its place was not written: the line says so on every system (a
+        // device that cannot be renamed over on Windows), the detail names the rename.
+        const char* verb =
+            fileFault.action == FileAction::rename ? "write" : fileActionVerb(fileFault.action);
+        const std::string line =
+            target ? formatText("cannot %s target", verb)
+                   : formatText("cannot %s %s %s", verb, what[failed], outputs[failed].path.c_str());
         return {line, fileErrorLine(fileFault, what[failed])};
     }
     return {};
