@@ -754,12 +754,15 @@ struct JsonValue {
     enum class Kind : uint8_t { null, boolean, number, string, array, object } kind = Kind::null;
     std::string text; // a string's characters, a number as written, "true" or "false"
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members, names and values side by side (a vector of pairs would hold the value's own
+    // type before it is complete).
+    std::vector<std::string> keys;
+    std::vector<JsonValue> values;
 
     const JsonValue* member(const char* name) const {
-        for (const auto& [key, value] : members) {
-            if (key == name) {
-                return &value;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] == name) {
+                return &values[k];
             }
         }
         return nullptr;
@@ -879,8 +882,9 @@ struct JsonReader {
                         return fault("a ':' is missing");
                     }
                     ++at;
-                    out.members.emplace_back(std::move(key), JsonValue{});
-                    if (!value(out.members.back().second, depth + 1)) {
+                    out.keys.push_back(std::move(key));
+                    out.values.emplace_back();
+                    if (!value(out.values.back(), depth + 1)) {
                         return false;
                     }
                 } else {
