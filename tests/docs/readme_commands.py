@@ -13,7 +13,7 @@
 #               Windows, development).
 # A code block indented by four spaces is refused as well, so no command of the README escapes this test.
 #
-# Usage: readme_commands.py README.md EXAMPLES_DIR BIN_DIR
+# Usage: readme_commands.py README.md EXAMPLES_DIR BIN_DIR (the README as the source tree or an install holds it)
 import os
 import re
 import shutil
@@ -23,6 +23,7 @@ import tempfile
 
 PROGRAMS = ("gfxcut", "mapedit-headless", "maprender", "mapexport", "mapimport")
 LANGUAGES = ("sh", "c", "console")
+README = "README.md"  # the path given, for the messages
 
 
 def blocks(text):
@@ -41,14 +42,14 @@ def blocks(text):
             while index < len(lines) and lines[index] != "```":
                 index += 1
             if index == len(lines):
-                faults.append(f"README.md line {start}: a fence that never closes")
+                faults.append(f"{README} line {start}: a fence that never closes")
                 break
             if language not in LANGUAGES:
-                faults.append(f"README.md line {start}: a block marked '{language}', not one of {', '.join(LANGUAGES)}")
+                faults.append(f"{README} line {start}: a block marked '{language}', not one of {', '.join(LANGUAGES)}")
             found.append((start, language, "\n".join(lines[start:index]) + "\n"))
             previous_blank = False
         elif line.startswith("    ") and line.strip() and previous_blank:
-            faults.append(f"README.md line {index + 1}: an indented code block; put commands in a fence")
+            faults.append(f"{README} line {index + 1}: an indented code block; put commands in a fence")
             previous_blank = False
         else:
             previous_blank = not line.strip()
@@ -83,14 +84,15 @@ def header_folders(root):
 
 
 def report(what, line, body, result):
-    print(f"FAIL: README.md line {line}: {what} (status {result.returncode})\n{body}")
+    print(f"FAIL: {README} line {line}: {what} (status {result.returncode})\n{body}")
     print("-- standard output:\n" + result.stdout.decode(errors="replace"))
     print("-- standard error:\n" + result.stderr.decode(errors="replace"))
 
 
 def main():
-    readme, examples, bin_dir = sys.argv[1:4]
-    with open(readme, encoding="utf-8") as source:
+    global README
+    README, examples, bin_dir = sys.argv[1:4]
+    with open(README, encoding="utf-8") as source:
         found, faults = blocks(source.read())
     for fault in faults:
         print("FAIL: " + fault)
@@ -106,7 +108,7 @@ def main():
                     report("the commands failed", line, body, result)
                     failed = True
                 else:
-                    print(f"ok: README.md line {line}: {len(body.splitlines())} lines of commands")
+                    print(f"ok: {README} line {line}: {len(body.splitlines())} lines of commands")
             elif language == "c":
                 fragment = os.path.join(root, f"readme_fragment_{number}.c")
                 with open(fragment, "w", encoding="utf-8") as out:
@@ -123,7 +125,7 @@ def main():
                         report(f"{compiler[0]} refused the C fragment", line, body, result)
                         failed = True
                     else:
-                        print(f"ok: README.md line {line}: the C fragment compiles with {compiler[0]}")
+                        print(f"ok: {README} line {line}: the C fragment compiles with {compiler[0]}")
     finally:
         shutil.rmtree(root, True)
     return 1 if failed else 0
