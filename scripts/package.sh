@@ -2,7 +2,7 @@
 # Build the packages and try them: the .deb is installed with apt-get on this machine, each program is
 # started from /usr/bin and each manual page rendered, then the package is removed again (unless it was
 # installed before); both must hold the licence, the examples and a README that names only what they
-# hold; the Windows zip must hold the three programs, the README, the keys and the Z80 decompressors.
+# hold; the Windows zip must hold the four programs, the README, the keys and the Z80 decompressors.
 # The packages land in build/packages/ and build/windows/packages/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
