@@ -5,8 +5,8 @@
 ; stack, nothing returned. Assembler callers load HL and DE and call _zx0_decompress.
 ; On return HL points just past the stream's last byte and DE just past the output's last byte.
 ; Registers: AF, BC, DE, HL change (SDCC lets a function change them); IX, IY, the alternate set and
-; interrupts are left alone. Stack: 4 bytes below the return address. No memory is written but the
-; output (and that stack). Size: 111 bytes, in the area _CODE. Speed: see docs/performance.md.
+; interrupts are left alone. Stack: 6 bytes below the return address. No memory is written but the
+; output (and that stack). Size: 80 bytes, in the area _CODE. Speed: see docs/performance.md.
 ; The same routine as zx0_decompress.asm, which describes the stream.
 
         .module zx0_decompress
@@ -14,38 +14,32 @@
         .area   _CODE
 
 _zx0_decompress::
-        ld      bc, #0xffff             ; the last offset starts at 1: -1 on the stack
-        push    bc
-        inc     bc                      ; BC = 0, as every LDIR leaves it
+        push    de                      ; the destination as the source end, less the carry: -1
+        scf
         ld      a, #0x80                ; the bit buffer: empty but for its end marker
-        jr      zx0_literals
 zx0_keep_offset:
-        sbc     hl, de                  ; carry is 0: HL = source - destination = -offset
+        ex      (sp), hl                ; HL = the source end; the stream pointer on the stack
+        sbc     hl, de                  ; carry is 0 after a copy: HL = -offset (-1 at the start)
         ex      (sp), hl                ; kept for a repeat; the stream pointer back
 zx0_literals:
-        inc     c                       ; BC = how many literal bytes: its first control bit in line
-        add     a, a
-        call    z, zx0_refill
-        call    nc, zx0_gamma_data
+        call    zx0_gamma               ; BC = how many literal bytes
         ldir
         add     a, a                    ; after literals: 0 repeats the last offset, 1 a new one
         call    z, zx0_refill
-        jr      c, zx0_new_after_literals
+        jr      c, zx0_new_offset
         call    zx0_gamma               ; BC = length of the copy at the last offset
 zx0_copy:
         ex      (sp), hl                ; HL = -offset; the stream pointer waits on the stack
         add     hl, de                  ; the copy's source
         ldir
+        ex      (sp), hl                ; the stream pointer back, the source end on the stack
         add     a, a                    ; after a copy: 0 literals, 1 a new offset
-        jr      z, zx0_copy_refill
-zx0_copy_flag:
-        jr      nc, zx0_keep_offset
-        pop     hl                      ; the stream pointer back; this offset is done with
-zx0_new_offset:
-        ld      c, #0xfe                ; the high part's data bits come inverted: from -2 (not 1)
-        add     a, a                    ; its first control bit in line: 1 is the high part 1
         call    z, zx0_refill
-        call    nc, zx0_gamma_data      ; the code builds C = 255 - H
+        jr      nc, zx0_keep_offset
+zx0_new_offset:
+        pop     bc                      ; the last offset (or the source end) is done with
+        ld      c, #0xfe                ; the high part's data bits come inverted: from -2 (not 1)
+        call    zx0_gamma_control       ; the code builds C = 255 - H
         inc     c                       ; C = 256 - H, so zero means H = 256: the end
         ret     z
         ld      b, c                    ; carry is 1 from the control bit
@@ -58,46 +52,21 @@ zx0_new_offset:
         call    nc, zx0_gamma_data      ; a 0 control bit: the length goes on
         inc     bc                      ; new offsets copy at least two bytes
         jr      zx0_copy
-zx0_copy_refill:
-        ex      (sp), hl                ; the stream pointer is on the stack during a copy
-        ld      a, (hl)
-        inc     hl
-        ex      (sp), hl
-        rla
-        jr      zx0_copy_flag
-zx0_new_after_literals:
-        pop     bc                      ; the last offset is done with
-        jr      zx0_new_offset
 
-; BC = an interlaced Elias gamma code read from the bit buffer A; entered at zx0_gamma with BC = 0, at
-; zx0_gamma_data with the value so far in BC and a data bit next. A fresh byte is fetched out of line
-; (zx0_fetch_*), so a bit that needs none costs ADD A,A and an untaken JR.
+; BC = an interlaced Elias gamma code read from the bit buffer A; entered at zx0_gamma_control with the
+; value so far in BC and a control bit next, at zx0_gamma_data with a data bit next.
 zx0_gamma:
-        inc     c
+        ld      bc, #1
+zx0_gamma_control:
         add     a, a
-        jr      z, zx0_fetch_control
-zx0_control_read:
+        call    z, zx0_refill
         ret     c                       ; control bit 1: the code ends
 zx0_gamma_data:
         add     a, a
-        jr      z, zx0_fetch_data
-zx0_data_read:
+        call    z, zx0_refill
         rl      c
         rl      b
-        add     a, a
-        jr      z, zx0_fetch_control
-        jr      nc, zx0_gamma_data
-        ret
-zx0_fetch_control:
-        ld      a, (hl)
-        inc     hl
-        rla
-        jr      zx0_control_read
-zx0_fetch_data:
-        ld      a, (hl)
-        inc     hl
-        rla
-        jr      zx0_data_read
+        jr      zx0_gamma_control
 
 ; The bit buffer ran out: the next stream byte, its top bit in carry, the end marker shifted in below.
 zx0_refill:
