@@ -61,7 +61,10 @@ bool drawMetatilePicture(const Level& level, const Bitmap& sheet, int32_t tileCo
 std::string propertiesText(const std::vector<std::string>& properties, const std::string& indent) {
     std::string text = indent + "<properties>\n";
     for (const std::string& property : properties) {
-        text += indent + " " + property + "\n";
+        text += indent;
+        text += ' ';
+        text += property;
+        text += '\n';
     }
     return text + indent + "</properties>\n";
 }
