@@ -31,9 +31,10 @@ namespace {
 struct Guard {
     const Editor* editor = nullptr;
     std::vector<std::string> candidates;
-    std::vector<std::string> flagsCandidates; // the same for the flags file
-    char name[4096] = {};                     // the name being tried, built in place
-    char line[4200] = {};                     // the line printed, built in place
+    std::vector<std::string> flagsCandidates;   // the same for the flags file
+    std::vector<std::string> objectsCandidates; // and for the objects file
+    char name[4096] = {};                       // the name being tried, built in place
+    char line[4200] = {};                       // the line printed, built in place
 };
 
 Guard guard;
@@ -42,6 +43,9 @@ constexpr const char savedPrefix[] = "error: interrupted, the map is not written
 constexpr const char lostLine[] = "error: interrupted, the edits could not be saved anywhere\n";
 constexpr const char flagsSavedPrefix[] = "error: interrupted, the flags are not written: flags saved to ";
 constexpr const char flagsLostLine[] = "error: interrupted, the flags could not be saved anywhere\n";
+constexpr const char objectsSavedPrefix[] =
+    "error: interrupted, the objects are not written: objects saved to ";
+constexpr const char objectsLostLine[] = "error: interrupted, the objects could not be saved anywhere\n";
 
 #ifdef _WIN32
 int openFresh(const char* path) {
@@ -180,6 +184,69 @@ bool writeFlagsText(int file, const MetatileFlags& flags) {
     return ok;
 }
 
+// A number in decimal, written without allocating.
+bool writeNumber(int file, int32_t value) {
+    uint8_t digits[10];
+    size_t length = 0;
+    auto rest = static_cast<uint32_t>(value);
+    do {
+        digits[sizeof digits - 1 - length++] = static_cast<uint8_t>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0 && length < sizeof digits);
+    return writeAll(file, digits + sizeof digits - length, length);
+}
+
+// The objects file's text as objectsText gives it, written piece by piece: nothing is allocated.
+bool writeObjectsText(int file, const LevelObjects& objects) {
+    static constexpr uint8_t space = ' ';
+    static constexpr uint8_t lineFeed = '\n';
+    static constexpr uint8_t typeWord[] = {'t', 'y', 'p', 'e', ' '};
+    bool ok =
+        writeAll(file, reinterpret_cast<const uint8_t*>(objectsFileHeader), sizeof objectsFileHeader - 1);
+    for (const std::string& type : objects.types) {
+        ok = ok && writeAll(file, typeWord, sizeof typeWord) && writeText(file, type) &&
+             writeAll(file, &lineFeed, 1);
+    }
+    for (const MapObject& object : objects.objects) {
+        ok = ok && writeText(file, objects.types[static_cast<size_t>(object.type)]) &&
+             writeAll(file, &space, 1) && writeNumber(file, object.column) && writeAll(file, &space, 1) &&
+             writeNumber(file, object.row);
+        int32_t used = objectNumberCount;
+        while (used > 0 && object.numbers[used - 1] == 0) {
+            --used;
+        }
+        for (int32_t i = 0; i < used; ++i) {
+            ok = ok && writeAll(file, &space, 1) && writeNumber(file, object.numbers[i]);
+        }
+        ok = ok && writeAll(file, &lineFeed, 1);
+    }
+    return ok;
+}
+
+// The edited objects to the first of their recovery names that can be created afresh; a line either way.
+bool writeObjectsRecovery(const Level& level) {
+    for (const std::string& candidate : guard.objectsCandidates) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (!buildName(candidate, attempt)) {
+                break;
+            }
+            const int file = openFresh(guard.name);
+            if (file < 0) {
+                continue;
+            }
+            const bool written = writeObjectsText(file, level.objects);
+            if (closeFile(file) && written) {
+                printNameLine(objectsSavedPrefix);
+                return true;
+            }
+            removeFile(guard.name);
+            break;
+        }
+    }
+    printRaw(objectsLostLine, sizeof objectsLostLine - 1);
+    return false;
+}
+
 // The edited flags to the first of their recovery names that can be created afresh; a line either way.
 bool writeFlagsRecovery(const Level& level) {
     for (const std::string& candidate : guard.flagsCandidates) {
@@ -241,6 +308,10 @@ bool writeRecoveryOnInterruption() {
     if (editor->level.flags != editor->level.flagsInFile) {
         writeFlagsRecovery(editor->level);
     }
+    // And objects edited since their file was written.
+    if (editor->level.objects != editor->level.savedObjects) {
+        writeObjectsRecovery(editor->level);
+    }
     return written;
 }
 
@@ -264,6 +335,11 @@ void guardAgainstInterruption(const Editor& editor) {
     if (!code) {
         const std::string name = fs::path(editor.level.flagsPath).filename().string();
         guard.flagsCandidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
+    }
+    guard.objectsCandidates = {editor.level.objectsPath + ".recovered"};
+    if (!code) {
+        const std::string name = fs::path(editor.level.objectsPath).filename().string();
+        guard.objectsCandidates.push_back((temporaryFolder / ("mapedit-" + name + ".recovered")).string());
     }
     guard.editor = &editor;
 #ifdef _WIN32

@@ -17,5 +17,5 @@ void endInterruptionGuard();
 // bytes past it to the first recovery name that can be created afresh and print the line naming it (or,
 // when none can, a line saying so). Only async-signal-safe calls on POSIX systems. True when a file was
 // written. Flags edited since their file was written go to a recovery file of their own, named on a line
-// of its own.
+// of its own, and so do objects edited since theirs was.
 bool writeRecoveryOnInterruption();

@@ -67,6 +67,22 @@ std::string namesList(const std::vector<std::string>& names) {
 
 } // namespace
 
+std::string flagNameProblem(const std::vector<std::string>& names, const std::string& name) {
+    if (!isFlagName(name)) {
+        return "\"" + name + "\" is no flag name (letters, digits and '_', not starting with a digit)";
+    }
+    for (const std::string& earlier : names) {
+        if (flagConstantName(earlier) == flagConstantName(name)) {
+            return "the flag \"" + name + "\" is named twice";
+        }
+    }
+    if (static_cast<int32_t>(names.size()) == flagLimit) {
+        return "a ninth flag \"" + name + "\": a metatile has at most " + std::to_string(flagLimit) +
+               " flags";
+    }
+    return {};
+}
+
 std::string flagsPathOf(const std::string& descriptionPath) {
     // The rule of every name derived from the description's: everything from its last '.' replaced.
     const std::string::size_type dot = descriptionPath.rfind('.');
@@ -100,23 +116,8 @@ bool readMetatileFlags(const std::string& text, const std::string& path, Metatil
             }
             for (size_t w = 1; w < words.size(); ++w) {
                 const std::string& name = words[w];
-                if (!isFlagName(name)) {
-                    error = place;
-                    error += "\"" + name +
-                             "\" is no flag name (letters, digits and '_', not starting with a digit)!";
-                    return false;
-                }
-                for (const std::string& earlier : read.names) {
-                    if (flagConstantName(earlier) == flagConstantName(name)) {
-                        error = place;
-                        error += "the flag \"" + name + "\" is named twice!";
-                        return false;
-                    }
-                }
-                if (static_cast<int32_t>(read.names.size()) == flagLimit) {
-                    error = place;
-                    error += "a ninth flag \"" + name + "\": a metatile has at most ";
-                    error += std::to_string(flagLimit) + " flags!";
+                if (const std::string problem = flagNameProblem(read.names, name); !problem.empty()) {
+                    error = place + problem + "!";
                     return false;
                 }
                 read.names.push_back(name);

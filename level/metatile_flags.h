@@ -27,6 +27,10 @@ std::string flagsPathOf(const std::string& descriptionPath);
 bool readMetatileFlags(const std::string& text, const std::string& path, MetatileFlags& flags,
                        std::string& error);
 
+// Why name cannot follow names as the next flag (no flag name, named twice in any case, a ninth flag);
+// empty when it can.
+std::string flagNameProblem(const std::vector<std::string>& names, const std::string& name);
+
 // The flags as a file's text: the flags line, then each metatile with a flag on, in order.
 std::string metatileFlagsText(const MetatileFlags& flags);
 

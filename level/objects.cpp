@@ -147,7 +147,7 @@ bool parseObjects(const std::string& text, const std::string& path, int32_t mapW
 }
 
 std::string objectsText(const LevelObjects& objects) {
-    std::string text = "# objects: \"type NAME\" lines, then TYPE COLUMN ROW and up to four numbers 0-255\n";
+    std::string text = objectsFileHeader;
     for (const std::string& type : objects.types) {
         text += "type " + type + "\n";
     }

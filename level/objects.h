@@ -39,6 +39,10 @@ bool isObjectTypeName(const std::string& name);
 bool parseObjects(const std::string& text, const std::string& path, int32_t mapWidth, int32_t mapHeight,
                   LevelObjects& objects, std::string& error);
 
+// The comment line that opens the file as it is written.
+inline constexpr char objectsFileHeader[] =
+    "# objects: \"type NAME\" lines, then TYPE COLUMN ROW and up to four numbers 0-255\n";
+
 // The file's text for these objects: the types, then one object a line, numbers past the last non-zero one
 // left out.
 std::string objectsText(const LevelObjects& objects);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -580,10 +582,239 @@ bool takeLayer(const std::vector<LayerFound>& layers, const std::string& layerNa
     return true;
 }
 
+// A property as written: its name, its type (empty for a string) and its value as text.
+struct PropertyFound {
+    std::string name;
+    std::string type;
+    std::string value;
+};
+
+// A tile of the first tileset that has properties.
+struct TileFound {
+    std::string id;
+    std::vector<PropertyFound> properties;
+};
+
+// An object of an object layer: its id, its type (Tiled's type, or class in later versions), its position
+// and, for a tile object (drawn from its bottom-left corner), its height.
+struct ObjectFound {
+    std::string id;
+    std::string type;
+    std::string x;
+    std::string y;
+    std::string height;
+    bool tileObject = false;
+    std::vector<PropertyFound> properties;
+};
+
+// Everything the flags and objects are made of, as either form of map gives it.
+struct ExtrasFound {
+    std::string tileWidth;
+    std::string tileHeight;
+    std::vector<PropertyFound> tilesetProperties;
+    std::vector<TileFound> tiles;
+    int32_t objectLayers = 0;
+    std::vector<PropertyFound> layerProperties; // every object layer's, in order
+    std::vector<ObjectFound> objects;
+};
+
+// A decimal number as Tiled writes positions ("24", "-3", "24.5", "1e2"); false for anything else.
+bool readPosition(const std::string& text, double& value) {
+    if (text.empty() || text.size() > 40) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value) && std::fabs(value) < 1e9;
+}
+
+// The space-separated words of a property's value.
+std::vector<std::string> wordsOfValue(const std::string& value) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : value + " ") {
+        if (isSpace(c)) {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// The flags and objects of a map whose tile layer is width x height cells, from what was found.
+bool takeExtras(const ExtrasFound& found, const std::string& path, int32_t width, int32_t height,
+                TiledExtras& extras, std::string& error) {
+    const auto fail = [&](const std::string& reason) {
+        error = "error: " + path + ": " + reason + "!";
+        return false;
+    };
+    extras = TiledExtras{};
+    // Flags: the names the tileset's property gives, in order, then any other a tile names.
+    const auto addFlag = [&](const std::string& name, const std::string& where) {
+        for (const std::string& known : extras.flags.names) {
+            if (known == name) {
+                return true;
+            }
+        }
+        if (const std::string problem = flagNameProblem(extras.flags.names, name); !problem.empty()) {
+            return fail(where + ": " + problem);
+        }
+        extras.flags.names.push_back(name);
+        return true;
+    };
+    for (const PropertyFound& property : found.tilesetProperties) {
+        if (property.name != tiledFlagsProperty) {
+            continue; // the tileset's own properties are the user's
+        }
+        extras.hasFlags = true;
+        for (const std::string& name : wordsOfValue(property.value)) {
+            if (!addFlag(name,
+                         "the tileset's property \"flags\" (\"" + property.value.substr(0, 80) + "\")")) {
+                return false;
+            }
+        }
+    }
+    for (const TileFound& tile : found.tiles) {
+        uint32_t id = 0;
+        if (!readUnsigned(tile.id, id) || id >= static_cast<uint32_t>(flaggedMetatileLimit)) {
+            if (tile.properties.empty()) {
+                continue; // a tile without flags: nothing to keep
+            }
+            return fail("tile \"" + tile.id.substr(0, 20) + "\" has properties, but a flagged tile is 0 to " +
+                        std::to_string(flaggedMetatileLimit - 1));
+        }
+        for (const PropertyFound& property : tile.properties) {
+            const std::string where = "tile " + std::to_string(id) + "'s property \"" + property.name + "\"";
+            if (property.type != "bool") {
+                return fail(where + " is " +
+                            (property.type.empty() ? "a string" : "of type " + property.type) +
+                            ", not a bool flag");
+            }
+            if (property.value != "true" && property.value != "false") {
+                return fail(where + " has the value \"" + property.value.substr(0, 20) +
+                            "\", not true or false");
+            }
+            extras.hasFlags = true;
+            if (!addFlag(property.name, where)) {
+                return false;
+            }
+            if (property.value == "true") {
+                size_t k = 0;
+                while (extras.flags.names[k] != property.name) {
+                    ++k;
+                }
+                extras.flags.bits[id] = static_cast<uint8_t>(extras.flags.bits[id] | (1U << k));
+            }
+        }
+    }
+    // Objects: the types the layers' property gives, in order, then any other an object has.
+    extras.hasObjects = found.objectLayers > 0;
+    LevelObjects& objects = extras.objects;
+    const auto typeNumber = [&](const std::string& name) {
+        for (size_t i = 0; i < objects.types.size(); ++i) {
+            if (objects.types[i] == name) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    };
+    const auto addType = [&](const std::string& name, const std::string& where) {
+        if (typeNumber(name) >= 0) {
+            return true;
+        }
+        if (!isObjectTypeName(name)) {
+            return fail(where + ": \"" + name.substr(0, 40) +
+                        "\" is no type name (a letter or _, then letters, digits and _)");
+        }
+        if (static_cast<int32_t>(objects.types.size()) == objectTypeLimit) {
+            return fail(where + ": type " + name + " is one too many: at most " +
+                        std::to_string(objectTypeLimit) + " types");
+        }
+        objects.types.push_back(name);
+        return true;
+    };
+    for (const PropertyFound& property : found.layerProperties) {
+        if (property.name != tiledTypesProperty) {
+            continue;
+        }
+        for (const std::string& name : wordsOfValue(property.value)) {
+            if (!addType(name, "the object layer's property \"types\"")) {
+                return false;
+            }
+        }
+    }
+    if (!found.objects.empty()) {
+        uint32_t tileWidth = 0;
+        uint32_t tileHeight = 0;
+        if (!readUnsigned(found.tileWidth, tileWidth) || !readUnsigned(found.tileHeight, tileHeight) ||
+            tileWidth == 0 || tileHeight == 0) {
+            return fail("the map's tile size (tilewidth \"" + found.tileWidth.substr(0, 20) +
+                        "\", tileheight \"" + found.tileHeight.substr(0, 20) +
+                        "\") cannot place its objects");
+        }
+        for (const ObjectFound& entry : found.objects) {
+            const std::string which = "object " + entry.id.substr(0, 20);
+            if (entry.type.empty()) {
+                return fail(which + " has no type (its Type, or Class, is our object type)");
+            }
+            if (!addType(entry.type, which)) {
+                return false;
+            }
+            MapObject object;
+            object.type = typeNumber(entry.type);
+            double x = 0;
+            double y = 0;
+            double objectHeight = tileHeight;
+            if (!readPosition(entry.x.empty() ? "0" : entry.x, x) ||
+                !readPosition(entry.y.empty() ? "0" : entry.y, y) ||
+                (entry.tileObject && !entry.height.empty() && !readPosition(entry.height, objectHeight))) {
+                return fail(which + " (" + entry.type + ") has no usable position (x \"" +
+                            entry.x.substr(0, 20) + "\", y \"" + entry.y.substr(0, 20) + "\")");
+            }
+            // A tile object stands on its y: its top is a height above.
+            const double top = entry.tileObject ? y - objectHeight : y;
+            const double column = std::floor(x / tileWidth);
+            const double row = std::floor(top / tileHeight);
+            if (column < 0 || row < 0 || column >= width || row >= height) {
+                return fail(which + " (" + entry.type + ") at (" + entry.x.substr(0, 20) + "," +
+                            entry.y.substr(0, 20) + ") pixels lies outside the " + std::to_string(width) +
+                            " x " + std::to_string(height) + " map");
+            }
+            object.column = static_cast<int32_t>(column);
+            object.row = static_cast<int32_t>(row);
+            for (const PropertyFound& property : entry.properties) {
+                int32_t n = -1;
+                for (int32_t k = 0; k < objectNumberCount; ++k) {
+                    n = property.name == "n" + std::to_string(k) ? k : n;
+                }
+                if (n < 0) {
+                    return fail(which + " (" + entry.type + ") has the property \"" +
+                                property.name.substr(0, 40) +
+                                "\": an object's properties are its numbers n0 to n3");
+                }
+                uint32_t value = 0;
+                if (!readUnsigned(property.value, value) || value > 255) {
+                    return fail(which + " (" + entry.type + ")'s " + property.name + " is \"" +
+                                property.value.substr(0, 20) + "\", not 0 to 255");
+                }
+                object.numbers[n] = static_cast<uint8_t>(value);
+            }
+            if (static_cast<int32_t>(objects.objects.size()) == objectLimit) {
+                return fail(which + " is one too many: at most " + std::to_string(objectLimit) + " objects");
+            }
+            objects.objects.push_back(object);
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
-                  TmxLayer& layer, std::string& error) {
+                  TmxLayer& layer, std::string& error, TiledExtras* extras) {
     layer = TmxLayer{};
     const auto fail = [&](const std::string& reason) {
         error = "error: " + path + ": " + reason + "!";
@@ -603,6 +834,17 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
     std::string mapWidthText;
     std::string mapHeightText;
     std::vector<Attribute> attributes;
+    ExtrasFound extrasFound;
+    bool firstTilesetOpen = false; // inside the first tileset, whose tiles are the metatiles
+    bool objectLayerOpen = false;  // inside an object layer of the map (not a tile's collision shapes)
+    std::string* propertyContent = nullptr; // a property whose value is its text, while inside it
+    // The element k levels above the one being read, or nothing.
+    const auto ancestor = [&](size_t k) {
+        return k < open.size() ? open[open.size() - 1 - k] : std::string();
+    };
+    const auto isLayerParent = [](const std::string& element) {
+        return element == "map" || element == "group";
+    };
     // The layer whose <data> the text belongs to, while inside one.
     const auto inData = [&]() {
         return open.size() >= 2 && open.back() == "data" && open[open.size() - 2] == "layer";
@@ -616,6 +858,8 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             }
             if (inData() && !layers.empty()) {
                 layers.back().data.append(scanner.text + start, scanner.at - start);
+            } else if (propertyContent != nullptr && !open.empty() && open.back() == "property") {
+                propertyContent->append(scanner.text + start, scanner.at - start);
             }
             continue;
         }
@@ -659,6 +903,18 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
                 return fail("end tag </" + name + "> does not match " +
                             (open.empty() ? std::string("any open element") : "<" + open.back() + ">"));
             }
+            if (name == "tileset" && open.size() == 2) {
+                firstTilesetOpen = false;
+            } else if (name == "objectgroup" && isLayerParent(ancestor(1))) {
+                objectLayerOpen = false;
+            } else if (name == "property" && propertyContent != nullptr) {
+                std::string decoded;
+                if (!decodeEntities(*propertyContent, decoded)) {
+                    return fail("a property's text holds an unknown entity");
+                }
+                *propertyContent = decoded;
+                propertyContent = nullptr;
+            }
             open.pop_back();
             continue;
         }
@@ -688,6 +944,12 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             if (const std::string* height = findAttribute(attributes, "height")) {
                 mapHeightText = *height;
             }
+            if (const std::string* tileWidth = findAttribute(attributes, "tilewidth")) {
+                extrasFound.tileWidth = *tileWidth;
+            }
+            if (const std::string* tileHeight = findAttribute(attributes, "tileheight")) {
+                extrasFound.tileHeight = *tileHeight;
+            }
         } else if (name == "tileset" && parent == "map" && !haveFirstGid) {
             const std::string* value = findAttribute(attributes, "firstgid");
             if (value == nullptr || !readUnsigned(*value, firstGid) || firstGid == 0) {
@@ -696,6 +958,52 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
                             "\" is not a whole number of 1 or more");
             }
             haveFirstGid = true;
+            firstTilesetOpen = !empty;
+        } else if (name == "tile" && parent == "tileset" && firstTilesetOpen) {
+            const std::string* value = findAttribute(attributes, "id");
+            extrasFound.tiles.push_back({value != nullptr ? *value : std::string(), {}});
+        } else if (name == "objectgroup" && isLayerParent(parent)) {
+            ++extrasFound.objectLayers;
+            objectLayerOpen = !empty;
+        } else if (name == "object" && parent == "objectgroup" && objectLayerOpen &&
+                   isLayerParent(ancestor(1))) {
+            ObjectFound& object = extrasFound.objects.emplace_back();
+            const auto attributeText = [&](const char* attribute) {
+                const std::string* value = findAttribute(attributes, attribute);
+                return value != nullptr ? *value : std::string();
+            };
+            object.id = attributeText("id");
+            object.type = attributeText("type").empty() ? attributeText("class") : attributeText("type");
+            object.x = attributeText("x");
+            object.y = attributeText("y");
+            object.height = attributeText("height");
+            object.tileObject = findAttribute(attributes, "gid") != nullptr;
+        } else if (name == "property" && parent == "properties") {
+            // Whose property it is: the first tileset's, one of its tiles', an object layer's, an object's.
+            std::vector<PropertyFound>* owner = nullptr;
+            const std::string ownerName = ancestor(1);
+            if (ownerName == "tileset" && firstTilesetOpen && open.size() == 3) {
+                owner = &extrasFound.tilesetProperties;
+            } else if (ownerName == "tile" && firstTilesetOpen && open.size() == 4 &&
+                       !extrasFound.tiles.empty()) {
+                owner = &extrasFound.tiles.back().properties;
+            } else if (ownerName == "objectgroup" && objectLayerOpen && isLayerParent(ancestor(2))) {
+                owner = &extrasFound.layerProperties;
+            } else if (ownerName == "object" && objectLayerOpen && ancestor(2) == "objectgroup" &&
+                       isLayerParent(ancestor(3)) && !extrasFound.objects.empty()) {
+                owner = &extrasFound.objects.back().properties;
+            }
+            if (owner != nullptr) {
+                PropertyFound& property = owner->emplace_back();
+                const std::string* propertyName = findAttribute(attributes, "name");
+                const std::string* type = findAttribute(attributes, "type");
+                const std::string* value = findAttribute(attributes, "value");
+                property.name = propertyName != nullptr ? *propertyName : std::string();
+                property.type = type != nullptr ? *type : std::string();
+                property.value = value != nullptr ? *value : std::string();
+                // A value of several lines is written as the property's text.
+                propertyContent = value == nullptr && !empty ? &property.value : nullptr;
+            }
         } else if (name == "layer" && (parent == "map" || parent == "group")) {
             LayerFound found;
             if (const std::string* value = findAttribute(attributes, "name")) {
@@ -744,7 +1052,8 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             "an infinite map cannot be read: make it a fixed-size map (Map Properties, Infinite off)");
     }
     return takeLayer(layers, layerName, mapWidthText, mapHeightText, haveFirstGid, firstGid, path, layer,
-                     error);
+                     error) &&
+           (extras == nullptr || takeExtras(extrasFound, path, layer.width, layer.height, *extras, error));
 }
 
 namespace {
@@ -984,6 +1293,55 @@ bool collectTmjLayers(const JsonValue& list, std::vector<LayerFound>& layers, st
     return true;
 }
 
+// The properties array of a JSON owner as the TMX reader holds them: a value's text as written.
+void collectTmjProperties(const JsonValue& owner, std::vector<PropertyFound>& properties) {
+    const JsonValue* list = owner.member("properties");
+    if (list == nullptr) {
+        return;
+    }
+    for (const JsonValue& entry : list->items) {
+        PropertyFound& property = properties.emplace_back();
+        property.name = memberText(entry, "name");
+        property.type = memberText(entry, "type");
+        property.value = memberText(entry, "value");
+        // Tiled's JSON names a string's type; TMX leaves it out.
+        property.type = property.type == "string" ? std::string() : property.type;
+    }
+}
+
+// The object layers of a layers array, groups' in their place: their properties and objects.
+void collectTmjObjects(const JsonValue& list, ExtrasFound& found) {
+    for (const JsonValue& entry : list.items) {
+        const std::string type = memberText(entry, "type");
+        if (type == "group") {
+            if (const JsonValue* inner = entry.member("layers")) {
+                collectTmjObjects(*inner, found);
+            }
+            continue;
+        }
+        if (type != "objectgroup") {
+            continue;
+        }
+        ++found.objectLayers;
+        collectTmjProperties(entry, found.layerProperties);
+        const JsonValue* objects = entry.member("objects");
+        if (objects == nullptr) {
+            continue;
+        }
+        for (const JsonValue& item : objects->items) {
+            ObjectFound& object = found.objects.emplace_back();
+            object.id = memberText(item, "id");
+            object.type =
+                memberText(item, "type").empty() ? memberText(item, "class") : memberText(item, "type");
+            object.x = memberText(item, "x");
+            object.y = memberText(item, "y");
+            object.height = memberText(item, "height");
+            object.tileObject = item.member("gid") != nullptr;
+            collectTmjProperties(item, object.properties);
+        }
+    }
+}
+
 } // namespace
 
 bool isTmjText(const char* text, size_t size) {
@@ -995,7 +1353,7 @@ bool isTmjText(const char* text, size_t size) {
 }
 
 bool readTmjLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
-                  TmxLayer& layer, std::string& error) {
+                  TmxLayer& layer, std::string& error, TiledExtras* extras) {
     layer = TmxLayer{};
     const auto fail = [&](const std::string& reason) {
         error = "error: " + path + ": " + reason + "!";
@@ -1037,6 +1395,29 @@ bool readTmjLayer(const char* text, size_t size, const std::string& path, const 
         list != nullptr && !collectTmjLayers(*list, layers, reason)) {
         return fail(reason);
     }
-    return takeLayer(layers, layerName, memberText(map, "width"), memberText(map, "height"), haveFirstGid,
-                     firstGid, path, layer, error);
+    if (!takeLayer(layers, layerName, memberText(map, "width"), memberText(map, "height"), haveFirstGid,
+                   firstGid, path, layer, error)) {
+        return false;
+    }
+    if (extras == nullptr) {
+        return true;
+    }
+    ExtrasFound found;
+    found.tileWidth = memberText(map, "tilewidth");
+    found.tileHeight = memberText(map, "tileheight");
+    if (const JsonValue* tilesets = map.member("tilesets"); tilesets != nullptr && !tilesets->items.empty()) {
+        const JsonValue& first = tilesets->items.front();
+        collectTmjProperties(first, found.tilesetProperties);
+        if (const JsonValue* tiles = first.member("tiles")) {
+            for (const JsonValue& tile : tiles->items) {
+                TileFound& entry = found.tiles.emplace_back();
+                entry.id = memberText(tile, "id");
+                collectTmjProperties(tile, entry.properties);
+            }
+        }
+    }
+    if (const JsonValue* list = map.member("layers")) {
+        collectTmjObjects(*list, found);
+    }
+    return takeExtras(found, path, layer.width, layer.height, *extras, error);
 }

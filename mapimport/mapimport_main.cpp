@@ -28,7 +28,9 @@ constexpr ProgramText program = {
     "level.png|level.tmx|level.tmj <tilemap.map|->",
     "Turns a picture of a level, drawn as maprender draws a map, into the map file mapedit opens: each\n"
     "cell of the picture takes the lowest metatile of the description that is drawn identically. A Tiled\n"
-    "map (.tmx, or its JSON form .tmj) instead of the picture gives its tile layer as the map. The sheet,\n"
+    "map (.tmx, or its JSON form .tmj) instead of the picture gives its tile layer as the map, its tiles'\n"
+    "bool properties as the metatile flags (the .flags file beside the description) and its object layers\n"
+    "as the objects (the .objects file beside the map), each written only when it changed. The sheet,\n"
     "the description and the map load as in mapedit (\"-\" takes the description's path with .dib, .bmp\n"
     "or .png, or .map); the map file is replaced safely, its permissions and any bytes past the map kept,\n"
     "or created.\n"
@@ -202,6 +204,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> cells;
     AddedMetatiles added;
     std::vector<OutputFile> outputs; // the run's outputs, written together at its end
+    TiledExtras extras;              // a Tiled map's flags and objects
     if (tmx) {
         std::vector<char> text;
         std::FILE* file = std::fopen(import.picturePath.c_str(), "rb");
@@ -227,13 +230,47 @@ int main(int argc, char** argv) {
         std::vector<std::string> warnings;
         const bool json = isTmjText(text.data(), text.size());
         if (!(json ? readTmjLayer : readTmxLayer)(text.data(), text.size(), import.picturePath,
-                                                  settings.layerName, layer, error) ||
+                                                  settings.layerName, layer, error, &extras) ||
             !takeTmxLayer(import, layer, cells, warnings, error)) {
             printLine(error);
             return 1;
         }
         for (const std::string& warning : warnings) {
             printWarning(warning);
+        }
+        // The flags file beside the description and the objects file beside the map, each written when
+        // the Tiled map says something of them and that differs from what the file holds.
+        std::vector<std::string> extraPaths;
+        if (extras.hasFlags) {
+            const std::string flagsPath = flagsPathOf(level.descriptionPath);
+            std::string held;
+            MetatileFlags flagsHeld;
+            std::string ignored;
+            if (readWholeFile(flagsPath, held).failed() ||
+                !readMetatileFlags(held, flagsPath, flagsHeld, ignored) || flagsHeld != extras.flags) {
+                outputs.push_back({flagsPath, metatileFlagsText(extras.flags)});
+                extraPaths.push_back(flagsPath);
+            }
+        }
+        if (extras.hasObjects) {
+            const std::string objectsPath = objectsPathFor(level.mapPath);
+            LevelObjects objectsHeld;
+            bool exists = false;
+            std::string ignored;
+            if (!readObjectsFile(objectsPath, level.description.mapWidth, level.description.mapHeight,
+                                 objectsHeld, exists, ignored) ||
+                !exists || objectsHeld != extras.objects) {
+                outputs.push_back({objectsPath, objectsText(extras.objects)});
+                extraPaths.push_back(objectsPath);
+            }
+        }
+        if (const OutputClash extraClash = findOutputClash(
+                extraPaths, {level.sheetPath, level.descriptionPath, import.picturePath, level.mapPath});
+            extraClash.output >= 0) {
+            printLine("error: " + extraPaths[static_cast<size_t>(extraClash.output)] + " is the " +
+                      (extraClash.input >= 0 && extraClash.input < 3 ? inputNames[extraClash.input] : "map") +
+                      ": not written over!");
+            return 1;
         }
     } else {
         Bitmap picture;

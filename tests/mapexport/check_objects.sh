@@ -15,7 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 cp "$here"/../../examples/forest.* .
-rm -f forest.flags # the objects alone: the flags table is checked by check_sources.sh
+rm -f forest.flags forest.objects # the objects alone, written below: the flags table is checked by check_sources.sh
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 

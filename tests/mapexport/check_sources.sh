@@ -77,6 +77,11 @@ check_compressed() {
         if grep -q "${name}_FLAGS\[" "$folder/tables_c.c"; then
             printf '    fwrite(%s_FLAGS, 1, sizeof %s_FLAGS, stdout);\n' "$name" "$name"
         fi
+        for objects in OBJECTS ROOM_OBJECTS; do
+            if grep -q "${name}_${objects}\[" "$folder/tables_c.c"; then
+                printf '    fwrite(%s_%s, 1, sizeof %s_%s, stdout);\n' "$name" "$objects" "$name" "$objects"
+            fi
+        done
         printf '    return 0;\n}\n'
     } >"$folder/tables_dump.c"
     if gcc "${gcc_flags[@]}" -Wno-unused-function "$folder/tables_dump.c" -o "$folder/tables_dump"; then
@@ -127,6 +132,10 @@ for argsFile in "$golden"/*.args; do
     if [[ "$format" != bin ]] && grep -q "_FLAGS" "$folder/$target"; then
         (cd "$folder" && "${emulator[@]}" "$mapexport" -F rawflags.bin "${raw[@]}" && cat rawflags.bin >>raw.bin) ||
             { fail "bin run of $case with -F"; continue; }
+    fi
+    # And the objects' records and rooms' table after that: the bin run writes them to a file of their own.
+    if [[ "$format" != bin && -e "$folder/raw-objects.bin" ]]; then
+        cat "$folder/raw-objects.bin" >>"$folder/raw.bin"
     fi
 
     if [ -n "$listing" ]; then
@@ -181,6 +190,11 @@ for argsFile in "$golden"/*.args; do
             if grep -q "${name}_FLAGS\[" "$folder/$target"; then
                 printf '    fwrite(%s_FLAGS, 1, sizeof %s_FLAGS, stdout);\n' "$name" "$name"
             fi
+            for objects in OBJECTS ROOM_OBJECTS; do
+                if grep -q "${name}_${objects}\[" "$folder/$target"; then
+                    printf '    fwrite(%s_%s, 1, sizeof %s_%s, stdout);\n' "$name" "$objects" "$name" "$objects"
+                fi
+            done
             printf '    return 0;\n}\n'
         } >"$folder/dump.c"
         sources=("$folder/dump.c")

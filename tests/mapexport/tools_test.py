@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """mapexport's outputs through the real tools: its cut scripts through gfxcut (block n is piece n), its
 Tiled maps through tmxrasterizer (pixel for pixel as maprender -s 1 draws the map) and tiled --export-map,
+their metatile flags and objects through Tiled to TMJ and TMX and back through mapimport,
 and the C and assembler of random maps through GCC and pasmo (the bin target's bytes), on the bundled
 examples and on random descriptions, sheets and maps."""
 import os
@@ -14,6 +15,7 @@ import unittest
 MAPEXPORT = os.environ["MAPEXPORT"]
 GFXCUT = os.environ["GFXCUT"]
 MAPRENDER = os.environ["MAPRENDER"]
+MAPIMPORT = os.environ.get("MAPIMPORT", "")
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 EMULATOR = os.environ.get("CPCTILES_EMULATOR", "").split()
 
@@ -184,7 +186,8 @@ class TiledMaps(ToolTest):
         self.assertEqual((result.returncode, result.stdout), (0, ""))
         self.assertTrue(os.path.exists(os.path.join(self.folder, "level-metatiles.png")))
         environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-        for command in (["tmxrasterizer", "level.tmx", "tiled.png"],
+        # The object layer is hidden: its rectangles are no part of the map maprender draws.
+        for command in (["tmxrasterizer", "--hide-layer", "objects", "level.tmx", "tiled.png"],
                         ["tiled", "--export-map", "level.tmx", "exported.tmx"]):
             done = subprocess.run(command, cwd=self.folder, capture_output=True, text=True, env=environment)
             self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -206,6 +209,84 @@ class TiledMaps(ToolTest):
             random_case(rng, self.folder, "random", plain=True)
             with self.subTest(trial=trial):
                 self.check_tiled("random.bmp", "random.til", "random.map")
+
+
+# Flags files and objects files for the forest, each written as mapedit writes them (None: no such file).
+FOREST_FLAGS = "flags solid ladder\n2 solid\n3 solid\n5 solid\n7 ladder\n"
+EIGHT_FLAGS = "flags a_1 B two Unused x y z w\n0 a_1 w\n7 B two x\n200 z\n255 a_1 B two Unused x y z w\n"
+OBJECTS_HEADER = "# objects: \"type NAME\" lines, then TYPE COLUMN ROW and up to four numbers 0-255\n"
+ROUND_TRIPS = [
+    ("flags and objects", FOREST_FLAGS,
+     OBJECTS_HEADER + "type hero\ntype bat\nhero 2 13\nbat 9 4 1\nbat 17 6 0 2\n"),
+    ("unused names, far metatiles, shared cells, placing order", EIGHT_FLAGS,
+     OBJECTS_HEADER + "type zebra\ntype unused\ntype ant\nant 23 15 255 255 255 255\nzebra 0 0\n"
+     "ant 23 15\nzebra 5 0 0 0 0 1\n"),
+    ("flags alone", FOREST_FLAGS, None),
+    ("types without objects", None, OBJECTS_HEADER + "type hero\n"),
+    ("neither", None, None),
+]
+
+
+class TiledRoundTrip(ToolTest):
+    """mapexport -f tmx, Tiled's own export to TMJ and from there to TMX, and mapimport from each of the
+    three: the map, the flags file and the objects file come back byte for byte."""
+
+    def write_or_remove(self, folder, name, text):
+        path = os.path.join(folder, name)
+        if text is None:
+            if os.path.exists(path):
+                os.remove(path)
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+
+    def read(self, folder, name):
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read().decode()
+
+    def test_flags_and_objects_come_back_through_tiled(self):
+        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        with open(os.path.join(self.folder, "forest.map"), "rb") as f:
+            cells = f.read()
+        for title, flags, objects in ROUND_TRIPS:
+            with self.subTest(title):
+                self.write_or_remove(self.folder, "forest.flags", flags)
+                self.write_or_remove(self.folder, "forest.objects", objects)
+                result = run(MAPEXPORT, "-f", "tmx", "-", "forest.til", "-", "level.tmx", cwd=self.folder)
+                self.assertEqual((result.returncode, result.stdout), (0, ""))
+                for source, target in (("level.tmx", "level.tmj"), ("level.tmj", "again.tmx")):
+                    done = subprocess.run(["tiled", "--export-map", source, target], cwd=self.folder,
+                                          capture_output=True, text=True, env=environment)
+                    self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                for tiled_map in ("level.tmx", "level.tmj", "again.tmx"):
+                    folder = os.path.join(self.folder, "import")
+                    shutil.rmtree(folder, ignore_errors=True)
+                    os.mkdir(folder)
+                    for name in ("forest.til", "forest.dib"):
+                        shutil.copy(os.path.join(self.folder, name), folder)
+                    result = run(MAPIMPORT, "-", "forest.til", os.path.join(self.folder, tiled_map), "-",
+                                 cwd=folder)
+                    self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""), tiled_map)
+                    with open(os.path.join(folder, "forest.map"), "rb") as f:
+                        self.assertEqual(f.read(), cells, tiled_map)
+                    self.assertEqual(self.read(folder, "forest.flags"), flags, tiled_map)
+                    self.assertEqual(self.read(folder, "forest.objects"), objects, tiled_map)
+
+    def test_files_that_hold_the_same_keep_every_byte(self):
+        # The example's files, comments and all, are left as they are by an import of their own export.
+        before = {name: self.read(self.folder, name) for name in ("forest.flags", "forest.objects")}
+        self.assertNotIn(None, before.values())
+        result = run(MAPEXPORT, "-f", "tmx", "-", "forest.til", "-", "level.tmx", cwd=self.folder)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        stamps = {name: os.stat(os.path.join(self.folder, name)).st_mtime_ns for name in before}
+        result = run(MAPIMPORT, "-", "forest.til", "level.tmx", "-", cwd=self.folder)
+        self.assertEqual((result.returncode, result.stdout), (0, ""))
+        for name, text in before.items():
+            self.assertEqual(self.read(self.folder, name), text, name)
+            self.assertEqual(os.stat(os.path.join(self.folder, name)).st_mtime_ns, stamps[name], name)
 
 
 class RandomSources(ToolTest):

@@ -4,6 +4,7 @@
 #include "interruption.h"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,51 @@ TEST(Interruption, EditedFlagsGoToARecoveryFileOfTheirOwnWrittenAsTheFlagsFileWo
     EXPECT_EQ(readFile(flagsPath + ".recovered"), metatileFlagsText(run.editor->level.flags));
     EXPECT_EQ(readFile(flagsPath + ".recovered"), "flags solid ladder\n0 ladder\n123 solid ladder\n");
     EXPECT_EQ(readFile(flagsPath), "flags solid ladder\n");
+}
+
+TEST(Interruption, EditedObjectsGoToARecoveryFileOfTheirOwnWrittenAsTheObjectsFileWouldBe) {
+    // The objects file before (none: absent), and the objects file the edits make.
+    const struct {
+        const char* before;
+        const char* recovered;
+    } cases[] = {
+        {"type enemy\nenemy 1 1\n", "type enemy\ntype key\nenemy 1 1\nkey 7 5 0 12\nenemy 0 0 255 0 0 3\n"},
+        {nullptr, "type enemy\ntype key\nkey 7 5 0 12\nenemy 0 0 255 0 0 3\n"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.recovered);
+        InterruptedRun run;
+        const std::string objectsPath = run.folder.file("level.objects");
+        if (testCase.before != nullptr) {
+            writeFile(objectsPath, testCase.before);
+        }
+        std::string error;
+        ASSERT_TRUE(startEditor(
+            *run.editor,
+            EditorPaths{std::string(EXAMPLES_DIR) + "/forest.dib", run.folder.file("level.til"), run.mapPath},
+            error))
+            << error;
+        LevelObjects& objects = run.editor->level.objects;
+        objects.types = {"enemy", "key"};
+        objects.objects.push_back(MapObject{7, 5, 1, {0, 12, 0, 0}});
+        objects.objects.push_back(MapObject{0, 0, 0, {255, 0, 0, 3}});
+        run.editor->state.modified = 1;
+        guardAgainstInterruption(*run.editor);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(writeRecoveryOnInterruption());
+        const std::string printed = testing::internal::GetCapturedStdout();
+        endInterruptionGuard();
+        EXPECT_EQ(printed,
+                  "error: interrupted, the map is not written: edits saved to " + run.mapPath +
+                      ".recovered\nerror: interrupted, the objects are not written: objects saved to " +
+                      objectsPath + ".recovered\n");
+        EXPECT_EQ(readFile(objectsPath + ".recovered"), objectsText(objects));
+        EXPECT_EQ(readFile(objectsPath + ".recovered"), std::string(objectsFileHeader) + testCase.recovered);
+        EXPECT_EQ(std::filesystem::exists(objectsPath), testCase.before != nullptr);
+        if (testCase.before != nullptr) {
+            EXPECT_EQ(readFile(objectsPath), testCase.before);
+        }
+    }
 }
 
 } // namespace

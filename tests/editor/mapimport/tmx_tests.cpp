@@ -207,3 +207,125 @@ TEST(TmjReader, ReadsArraysBase64AndGroupsAndRefusesWithTheReason) {
         EXPECT_EQ(error.rfind("error: level.tmj: ", 0), 0u) << error;
     }
 }
+
+// Flags from the first tileset's tiles and objects from the map's object layers, alike from TMX and TMJ:
+// declared names first, others as met, a tile object from its bottom, a Tiled type or a later class.
+TEST(TiledExtrasReader, ReadsFlagsAndObjectsFromTmxAndTmjAlike) {
+    const std::string tmx = mapWith(csvLayer("ground", "1,1,1,1,1,1") +
+                                        R"(<group name="g"><objectgroup id="2" name="things">
+                 <properties><property name="types" value="key hero"/></properties>
+                 <object id="1" class="hero" x="17.5" y="16" width="8" height="16"/>
+                 <object id="2" type="bat" gid="3" x="0" y="16" width="8" height="16">
+                  <properties><property name="n3" type="int" value="7"/><property name="n0" type="int" value="255"/></properties>
+                 </object></objectgroup></group>)",
+                                    R"(tilewidth="8" tileheight="16")",
+                                    R"(<tileset firstgid="1" name="t" tilecount="256" columns="16">
+             <properties><property name="flags" value="solid ladder"/><property name="author" value="me"/></properties>
+             <tile id="1"><properties><property name="solid" type="bool" value="true"/>
+               <property name="ladder" type="bool" value="false"/></properties>
+               <objectgroup draworder="index"><object id="9" x="0" y="0"/></objectgroup></tile>
+             <tile id="5"/>
+             <tile id="200"><properties><property name="ladder" type="bool" value="true"/></properties></tile>
+           </tileset>
+           <tileset firstgid="300" name="other"><tile id="0"><properties>
+             <property name="speed" type="int" value="3"/></properties></tile></tileset>)");
+    const std::string tmj = R"({"type": "map", "width": 3, "height": 2, "tilewidth": 8, "tileheight": 16,
+        "tilesets": [{"firstgid": 1, "name": "t",
+            "properties": [{"name": "flags", "type": "string", "value": "solid ladder"}],
+            "tiles": [{"id": 1, "properties": [{"name": "solid", "type": "bool", "value": true},
+                                               {"name": "ladder", "type": "bool", "value": false}]},
+                      {"id": 200, "properties": [{"name": "ladder", "type": "bool", "value": true}]}]}],
+        "layers": [{"type": "tilelayer", "name": "ground", "width": 3, "height": 2, "data": [1, 1, 1, 1, 1, 1]},
+            {"type": "group", "layers": [{"type": "objectgroup", "name": "things",
+                "properties": [{"name": "types", "type": "string", "value": "key hero"}],
+                "objects": [{"id": 1, "type": "hero", "x": 17.5, "y": 16, "width": 8, "height": 16},
+                            {"id": 2, "class": "bat", "gid": 3, "x": 0, "y": 16, "width": 8, "height": 16,
+                             "properties": [{"name": "n3", "type": "int", "value": 7},
+                                            {"name": "n0", "type": "int", "value": 255}]}]}]}]})";
+    TiledExtras wanted;
+    wanted.hasFlags = true;
+    wanted.flags.names = {"solid", "ladder"};
+    wanted.flags.bits[1] = 1;
+    wanted.flags.bits[200] = 2;
+    wanted.hasObjects = true;
+    wanted.objects.types = {"key", "hero", "bat"};
+    wanted.objects.objects = {MapObject{2, 1, 1, {}}, MapObject{0, 0, 2, {255, 0, 0, 7}}};
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "tmj" : "tmx");
+        const std::string& text = json ? tmj : tmx;
+        TmxLayer layer;
+        TiledExtras extras;
+        std::string error;
+        ASSERT_TRUE((json ? readTmjLayer : readTmxLayer)(text.data(), text.size(), "level", "", layer, error,
+                                                         &extras))
+            << error;
+        EXPECT_EQ(extras.hasFlags, wanted.hasFlags);
+        EXPECT_EQ(extras.flags, wanted.flags);
+        EXPECT_EQ(extras.hasObjects, wanted.hasObjects);
+        EXPECT_EQ(extras.objects, wanted.objects);
+    }
+    // A map that says nothing of them leaves both files alone.
+    const std::string plain = mapWith(csvLayer("ground", "1,1,1,1,1,1"));
+    TmxLayer layer;
+    TiledExtras extras;
+    std::string error;
+    ASSERT_TRUE(readTmxLayer(plain.data(), plain.size(), "level.tmx", "", layer, error, &extras)) << error;
+    EXPECT_FALSE(extras.hasFlags || extras.hasObjects);
+}
+
+TEST(TiledExtrasReader, RefusesAPropertyOrObjectItCannotTakeNamingIt) {
+    const auto withTile = [](const std::string& tile) {
+        return mapWith(csvLayer("ground", "1,1,1,1,1,1"), R"(tilewidth="8" tileheight="8")",
+                       "<tileset firstgid=\"1\" name=\"t\">" + tile + "</tileset>");
+    };
+    const auto withObject = [](const std::string& object) {
+        return mapWith(csvLayer("ground", "1,1,1,1,1,1") + "<objectgroup>" + object + "</objectgroup>",
+                       R"(tilewidth="8" tileheight="8")");
+    };
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {withTile(
+             R"(<tile id="1"><properties><property name="speed" type="int" value="3"/></properties></tile>)"),
+         "tile 1's property \"speed\" is of type int, not a bool flag"},
+        {withTile(
+             R"(<tile id="1"><properties><property name="solid" type="bool" value="yes"/></properties></tile>)"),
+         "tile 1's property \"solid\" has the value \"yes\", not true or false"},
+        {withTile(
+             R"(<tile id="0"><properties><property name="2x" type="bool" value="true"/></properties></tile>)"),
+         "tile 0's property \"2x\": \"2x\" is no flag name (letters, digits and '_', not starting with a "
+         "digit)"},
+        {withTile(R"(<properties><property name="flags" value="a b c d e f g h i"/></properties>)"),
+         "the tileset's property \"flags\" (\"a b c d e f g h i\"): a ninth flag \"i\": a metatile has at "
+         "most 8 "
+         "flags"},
+        {withTile(
+             R"(<tile id="256"><properties><property name="a" type="bool" value="true"/></properties></tile>)"),
+         "tile \"256\" has properties, but a flagged tile is 0 to 255"},
+        {withObject(R"(<object id="4" x="0" y="0"/>)"),
+         "object 4 has no type (its Type, or Class, is our object type)"},
+        {withObject(R"(<object id="1" type="bad-type" x="0" y="0"/>)"),
+         "object 1: \"bad-type\" is no type name (a letter or _, then letters, digits and _)"},
+        {withObject(R"(<object id="1" type="hero" x="24" y="0"/>)"),
+         "object 1 (hero) at (24,0) pixels lies outside the 3 x 2 map"},
+        {withObject(R"(<object id="1" type="hero" x="0" y="-0.5"/>)"),
+         "object 1 (hero) at (0,-0.5) pixels lies outside the 3 x 2 map"},
+        {withObject(R"(<object id="1" type="hero" x="1O" y="0"/>)"),
+         "object 1 (hero) has no usable position (x \"1O\", y \"0\")"},
+        {withObject(R"(<object id="1" type="hero" x="0" y="0"><properties><property name="speed" value="1"/>)"
+                    R"(</properties></object>)"),
+         "object 1 (hero) has the property \"speed\": an object's properties are its numbers n0 to n3"},
+        {withObject(R"(<object id="1" type="hero" x="0" y="0"><properties><property name="n2" type="int" )"
+                    R"(value="256"/></properties></object>)"),
+         "object 1 (hero)'s n2 is \"256\", not 0 to 255"},
+    };
+    for (const auto& test : cases) {
+        TmxLayer layer;
+        TiledExtras extras;
+        std::string error;
+        EXPECT_FALSE(readTmxLayer(test.text.data(), test.text.size(), "level.tmx", "", layer, error, &extras))
+            << test.text;
+        EXPECT_EQ(error, "error: level.tmx: " + test.error + "!");
+    }
+}

@@ -32,3 +32,22 @@ forest_FLAG_SOLID: equ 1 ; flag 0: solid
 forest_FLAG_LADDER: equ 2 ; flag 1: ladder
 forest_FLAGS:
     db 000h, 000h, 001h, 001h, 000h, 001h, 000h, 002h
+
+forest_OBJECT_COUNT: equ 5 ; objects on the map
+forest_OBJECT_BYTES: equ 7 ; bytes a record: x, y, type, then four numbers
+forest_TYPE_HERO: equ 0 ; object type hero
+forest_TYPE_BAT: equ 1 ; object type bat
+forest_TYPE_KEY: equ 2 ; object type key
+forest_TYPE_DOOR: equ 3 ; object type door
+forest_ROOM_OBJECTS_BYTES: equ 4 ; bytes a room's entry: its first record and its count, each a little-endian word
+forest_OBJECTS:
+    db 009h, 004h, 001h, 001h, 000h, 000h, 000h
+    db 009h, 002h, 002h, 001h, 000h, 000h, 000h
+    db 005h, 006h, 001h, 000h, 002h, 000h, 000h
+    db 002h, 005h, 000h, 000h, 000h, 000h, 000h
+    db 00Ah, 005h, 003h, 001h, 000h, 000h, 000h
+forest_ROOM_OBJECTS:
+    db 000h, 000h, 001h, 000h
+    db 001h, 000h, 002h, 000h
+    db 003h, 000h, 001h, 000h
+    db 004h, 000h, 001h, 000h

@@ -13,3 +13,11 @@ forest_METATILE_COUNT: equ 8 ; metatiles
 forest_METATILE_PIECES: equ 4 ; pieces a metatile, row by row
 forest_FLAG_SOLID: equ 1 ; flag 0: solid
 forest_FLAG_LADDER: equ 2 ; flag 1: ladder
+forest_OBJECT_COUNT: equ 5 ; objects on the map
+forest_OBJECT_BYTES: equ 7 ; bytes a record: x, y, type, then four numbers
+forest_TYPE_HERO: equ 0 ; object type hero
+forest_TYPE_BAT: equ 1 ; object type bat
+forest_TYPE_KEY: equ 2 ; object type key
+forest_TYPE_DOOR: equ 3 ; object type door
+forest_ROOM_OBJECTS_BYTES: equ 4 ; bytes a room's entry: its first record and its count, each a little-endian word
+forest_ROOM_OBJECTS_OFFSET: equ 35 ; of the room table in target-objects.bin

@@ -15,5 +15,13 @@
 #define forest_METATILE_PIECES 4 /* pieces a metatile, row by row */
 #define forest_FLAG_SOLID 1 /* flag 0: solid */
 #define forest_FLAG_LADDER 2 /* flag 1: ladder */
+#define forest_OBJECT_COUNT 5 /* objects on the map */
+#define forest_OBJECT_BYTES 7 /* bytes a record: x, y, type, then four numbers */
+#define forest_TYPE_HERO 0 /* object type hero */
+#define forest_TYPE_BAT 1 /* object type bat */
+#define forest_TYPE_KEY 2 /* object type key */
+#define forest_TYPE_DOOR 3 /* object type door */
+#define forest_ROOM_OBJECTS_BYTES 4 /* bytes a room's entry: its first record and its count, each a little-endian word */
+#define forest_ROOM_OBJECTS_OFFSET 35 /* of the room table in target-objects.bin */
 
 #endif

@@ -80,3 +80,42 @@ const unsigned char forest_METATILES[forest_METATILE_COUNT][forest_METATILE_PIEC
 const unsigned char forest_FLAGS[8] = {
     0x00, 0x00, 0x01, 0x01, 0x00, 0x01, 0x00, 0x02,
 };
+
+#define forest_OBJECT_COUNT 5 /* objects on the map */
+#define forest_OBJECT_BYTES 7 /* bytes a record: x, y, type, then four numbers */
+#define forest_TYPE_HERO 0 /* object type hero */
+#define forest_TYPE_BAT 1 /* object type bat */
+#define forest_TYPE_KEY 2 /* object type key */
+#define forest_TYPE_DOOR 3 /* object type door */
+#define forest_ROOM_OBJECTS_BYTES 4 /* bytes a room's entry: its first record and its count, each a little-endian word */
+const unsigned char forest_OBJECTS[forest_OBJECT_COUNT][forest_OBJECT_BYTES] = {
+    {
+        0x09, 0x04, 0x01, 0x01, 0x00, 0x00, 0x00,
+    },
+    {
+        0x09, 0x02, 0x02, 0x01, 0x00, 0x00, 0x00,
+    },
+    {
+        0x05, 0x06, 0x01, 0x00, 0x02, 0x00, 0x00,
+    },
+    {
+        0x02, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+    },
+    {
+        0x0A, 0x05, 0x03, 0x01, 0x00, 0x00, 0x00,
+    },
+};
+const unsigned char forest_ROOM_OBJECTS[forest_ROOMS_ACROSS * forest_ROOMS_DOWN][forest_ROOM_OBJECTS_BYTES] = {
+    {
+        0x00, 0x00, 0x01, 0x00,
+    },
+    {
+        0x01, 0x00, 0x02, 0x00,
+    },
+    {
+        0x03, 0x00, 0x01, 0x00,
+    },
+    {
+        0x04, 0x00, 0x01, 0x00,
+    },
+};

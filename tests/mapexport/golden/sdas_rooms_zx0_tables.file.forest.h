@@ -23,10 +23,19 @@
 #define forest_METATILE_PIECES 4 /* pieces a metatile, row by row */
 #define forest_FLAG_SOLID 1 /* flag 0: solid */
 #define forest_FLAG_LADDER 2 /* flag 1: ladder */
+#define forest_OBJECT_COUNT 5 /* objects on the map */
+#define forest_OBJECT_BYTES 7 /* bytes a record: x, y, type, then four numbers */
+#define forest_TYPE_HERO 0 /* object type hero */
+#define forest_TYPE_BAT 1 /* object type bat */
+#define forest_TYPE_KEY 2 /* object type key */
+#define forest_TYPE_DOOR 3 /* object type door */
+#define forest_ROOM_OBJECTS_BYTES 4 /* bytes a room's entry: its first record and its count, each a little-endian word */
 
 extern const unsigned char* const forest[forest_ROOMS_ACROSS * forest_ROOMS_DOWN];
 extern const unsigned short forest_ROOM_ZX0_BYTES[forest_ROOMS_ACROSS * forest_ROOMS_DOWN];
 extern const unsigned char forest_METATILES[forest_METATILE_COUNT][forest_METATILE_PIECES];
 extern const unsigned char forest_FLAGS[8];
+extern const unsigned char forest_OBJECTS[forest_OBJECT_COUNT][forest_OBJECT_BYTES];
+extern const unsigned char forest_ROOM_OBJECTS[forest_ROOMS_ACROSS * forest_ROOMS_DOWN][forest_ROOM_OBJECTS_BYTES];
 
 #endif
