@@ -304,8 +304,9 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
     }
 
     // The numbers the file gives, without the trailing zero: a last metatile left short is easy to miss.
+    // Blank and comment lines that end the file, fewer than a metatile's pieces, make no metatile.
     const int64_t pieces = int64_t{description.metatileColumns} * description.metatileRows;
-    const int32_t numbers = entry - 1;
+    const int32_t numbers = entry - 1 - (lines.tableTrailing < pieces ? lines.tableTrailing : 0);
     if (pieces > 1 && pieces <= pieceTableSize && numbers > 0 && numbers % pieces != 0) {
         const int32_t lastStart = numbers - static_cast<int32_t>(numbers % pieces);
         level.warnings.push_back("warning: " + placeInFile(path, lines.table[lastStart]) +
