@@ -19,6 +19,8 @@ HEADLESS = os.environ["MAPEDIT_HEADLESS"]
 EXAMPLES = os.environ["EXAMPLES_DIR"]
 IMPORT_DATA = os.environ["MAPIMPORT_DATA"]
 EMULATOR = shlex.split(os.environ.get("CPCTILES_EMULATOR", ""))
+# Under an emulator or the sanitizers the peak is theirs as much as the program's: it is not bounded then.
+MEASURE_PEAK = not EMULATOR and os.environ.get("CPCTILES_SANITIZED", "0") in ("0", "")
 
 # Peak memory is measured in a child of its own (getrusage of its children), and only as a generous
 # bound: the faults it guards against took ten to a hundred times more.
@@ -157,7 +159,7 @@ class BadInputs(unittest.TestCase):
                 bad = next((arg for arg in args if arg in reasons), None)
                 if bad is not None and line.startswith("error: cannot open"):
                     self.assertEqual(lines[1:], [reasons[bad]])
-                if peak_bound is not None and not EMULATOR:
+                if peak_bound is not None and MEASURE_PEAK:
                     self.assertLess(peak, peak_bound, "peak memory in KB")
                 self.assertFalse(os.path.exists(self.path("out.png")))
 
