@@ -843,7 +843,8 @@ struct JsonValue {
     std::string numbers;
     size_t numberCount = 0;
     bool startsWithNumber = false;
-    // An array held other items than numbers that were not kept: empty ones after the first.
+    // An array held other items than numbers that were not kept: after the first, all but tile layers and
+    // groups.
     bool holdsOther = false;
 
     const JsonValue* member(const char* name) const {
@@ -947,9 +948,13 @@ struct JsonReader {
         return std::any_of(std::begin(wanted), std::end(wanted),
                            [&](const char* name) { return key == name; });
     }
-    // Whether an array's item holds anything a reader could ask for.
-    static bool holdsSomething(const JsonValue& item) {
-        return !item.keys.empty() || !item.items.empty() || item.numberCount > 0 || item.holdsOther;
+    // Whether an array's item after its first is kept: only a tile layer or a group can matter there (a
+    // tileset's first entry and an array's numbers are kept apart), so a file of a great many other items
+    // costs no memory for them.
+    static bool keptItem(const JsonValue& item) {
+        const JsonValue* type = item.member("type");
+        return type != nullptr && type->kind == JsonValue::Kind::string &&
+               (type->text == "tilelayer" || type->text == "group");
     }
     // Read one value into out; with keep false it is only checked, nothing of it kept.
     bool value(JsonValue& out, int depth, bool keep = true) {
@@ -1006,7 +1011,7 @@ struct JsonReader {
                         out.startsWithNumber = out.startsWithNumber || first;
                         out.numbers += out.numberCount++ == 0 ? "" : ",";
                         out.numbers += item.text;
-                    } else if (first || holdsSomething(item)) {
+                    } else if (first || keptItem(item)) {
                         out.items.push_back(std::move(item));
                     } else {
                         out.holdsOther = true;

@@ -94,6 +94,8 @@ class BadInputs(unittest.TestCase):
                  '<data encoding="csv">' + ",".join(["1"] * 384) + "</data></layer></objectgroup></map>")
         self.put("extra.tmx", TMX_HEAD + '<layer name="g"><data encoding="csv">' + ",".join(["1"] * 385) +
                  "</data></layer></map>")
+        self.put("objects.tmj", '{"type": "map", "width": 24, "height": 16, "tilesets": [{"firstgid": 1}], '
+                 '"layers": [' + ",".join(['{"type": "objectgroup"}'] * 500000) + "]}")
         self.put("wide.tmx", (TMX_HEAD + "</map>").encode("utf-16"))
         with open(self.path("large.tmx"), "wb") as f:
             f.truncate(65 << 20)  # sparse: 65 MiB of zeros
@@ -111,6 +113,8 @@ class BadInputs(unittest.TestCase):
              "with -l LAYER!", big),
             (MAPIMPORT, ["forest.dib", "forest.til", "tiles.tmx", "forest.map"],
              'error: tiles.tmx: tile layer "g": the data holds 3000000 tiles, the layer 384!', big),
+            (MAPIMPORT, ["forest.dib", "forest.til", "objects.tmj", "forest.map"],
+             "error: objects.tmj: the map holds no tile layer!", big),
             (MAPIMPORT, ["forest.dib", "forest.til", "nodata.tmx", "forest.map"],
              'error: nodata.tmx: tile layer "ground" holds no data!', None),
             (MAPIMPORT, ["forest.dib", "forest.til", "extra.tmx", "forest.map"],
