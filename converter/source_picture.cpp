@@ -269,6 +269,13 @@ std::string readPlainBmp(Converter& converter, const ConverterSettings& settings
     const char* sourceName = settings.sourcePath;
     std::int32_t width = infoHeader[4] | infoHeader[5] << 8;
     std::int32_t height = infoHeader[8] | infoHeader[9] << 8;
+    // Only the low 16 bits of the width are read, but a negative one is named as it is.
+    const auto fullWidth = static_cast<std::int32_t>(static_cast<std::uint32_t>(width) |
+                                                     static_cast<std::uint32_t>(infoHeader[6]) << 16 |
+                                                     static_cast<std::uint32_t>(infoHeader[7]) << 24);
+    if (fullWidth < 0) {
+        return formatText("source %s has a negative width: %d pixels", sourceName, fullWidth);
+    }
     // A negative height, read from all 32 bits, marks rows stored top row first.
     bool topDown = false;
     auto fullHeight = static_cast<std::int32_t>(static_cast<std::uint32_t>(height) |

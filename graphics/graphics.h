@@ -40,6 +40,11 @@ void drawRectangle(Bitmap& destination, int32_t left, int32_t top, int32_t right
 // file. On failure picture is left empty, reason says why, and the result is false.
 bool loadPicture(const std::string& path, Bitmap& picture, std::string& reason);
 
+// The size a BMP or PNG file's header gives, from its first bytes only: callers check it before the whole
+// picture is read and decoded. False, with the reason naming path, as loadPicture would fail on a file
+// that is neither or whose header is broken.
+bool readPictureSize(const std::string& path, int32_t& width, int32_t& height, std::string& reason);
+
 // Scale source to width x height by nearest neighbour, exactly: destination pixel (x, y) takes source
 // pixel (x * source.width / width, y * source.height / height), in 64-bit arithmetic. A width or height
 // of 0 or less gives an empty bitmap; an empty source gives a black bitmap of the asked size. The caller

@@ -10,41 +10,92 @@
 namespace {
 
 // A file larger than this cannot hold a picture we accept in any form we read.
-constexpr long maximumFileSize = 1L << 30;
+constexpr size_t maximumFileSize = size_t{1} << 30;
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+// The first bytes of a picture file hold its kind and its header: enough for every check made before the
+// pixels are read (a BMP's headers take at most 138 bytes, a PNG's header chunk ends at byte 33).
+constexpr size_t headLength = 4096;
+
+// Opens path and reads its first bytes into head; the reason names the path.
+std::FILE* openPicture(const std::string& path, std::vector<uint8_t>& head, std::string& reason) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         reason = path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    head.resize(headLength);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    if (std::ferror(file) != 0) {
+        reason = path + ": read error";
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// The header in the first bytes, checked: a file that is neither BMP nor PNG, or whose header is broken,
+// is refused before the rest is read.
+bool headerOf(const std::string& path, const std::vector<uint8_t>& head, PictureHeader& header,
+              std::string& reason) {
+    if (!readPictureHeader(head.data(), head.size(), header, reason)) {
+        reason = path + ": " + reason;
         return false;
     }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (!ok) {
-        reason = path + ": cannot find the file's length";
-    } else if (size > maximumFileSize) {
-        char text[100];
-        std::snprintf(text, sizeof text, ": file of %ld bytes is too large for a picture", size);
-        reason = path + text;
-        ok = false;
-    } else {
-        bytes.resize(static_cast<size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            reason = path + ": read error";
-            ok = false;
+    return true;
+}
+
+// The rest of the file after its first bytes, which bytes holds already.
+bool readRest(const std::string& path, std::FILE* file, std::vector<uint8_t>& bytes, std::string& reason) {
+    uint8_t block[65536];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
+        if (bytes.size() + got > maximumFileSize) {
+            char text[100];
+            std::snprintf(text, sizeof text, ": file of more than %ld bytes is too large for a picture",
+                          static_cast<long>(maximumFileSize));
+            reason = path + text;
+            return false;
         }
+        bytes.insert(bytes.end(), block, block + got);
     }
-    std::fclose(file);
-    return ok;
+    if (std::ferror(file) != 0) {
+        reason = path + ": read error";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
+bool readPictureSize(const std::string& path, int32_t& width, int32_t& height, std::string& reason) {
+    width = 0;
+    height = 0;
+    std::vector<uint8_t> head;
+    std::FILE* file = openPicture(path, head, reason);
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    PictureHeader header;
+    if (!headerOf(path, head, header, reason)) {
+        return false;
+    }
+    width = header.width;
+    height = header.height;
+    return true;
+}
+
 bool loadPicture(const std::string& path, Bitmap& picture, std::string& reason) {
     picture = Bitmap{};
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, reason)) {
+    std::FILE* file = openPicture(path, bytes, reason);
+    if (file == nullptr) {
+        return false;
+    }
+    PictureHeader header;
+    const bool read = headerOf(path, bytes, header, reason) && readRest(path, file, bytes, reason);
+    std::fclose(file);
+    if (!read) {
         return false;
     }
     Picture decoded;

@@ -223,10 +223,12 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
         headerGap.noteGap(reader);
     }
     const TileDescription description = descriptionFromHeader(header);
+    lines.lastNumberLine = lines.header[tileDescriptionFieldCount - 1];
 
     // The table is read until end of file; the read that meets it stores the trailing zero.
     uint8_t table[pieceTableSize] = {};
     int32_t entry = 0;
+    int32_t written = 0; // entries up to the last one on a line of numbers
     int32_t column = 0;
     int32_t row = 0;
     int32_t metatileCount = 0;
@@ -240,6 +242,10 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
         table[entry] = static_cast<uint8_t>(static_cast<uint32_t>(number));
         lines.table[entry++] = reader.numberLine;
         spaced.note(reader.moreNumbers, reader.numberLine, TilText::digits, number);
+        if (reader.text == TilText::digits || reader.text == TilText::empty) {
+            written = entry;
+            lines.lastNumberLine = reader.numberLine;
+        }
         // A gap counts once a number follows it: blank lines at the end of the file shift nothing.
         if (reader.text == TilText::digits) {
             tableGap.settle();
@@ -256,6 +262,7 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
         ++metatileCount;
     }
     lines.tableLength = entry;
+    lines.tableTrailing = std::max(entry - 1 - written, 0);
     const bool readFailed = std::ferror(reader.file) != 0;
     const int readError = errno;
     std::fclose(reader.file);
@@ -297,8 +304,9 @@ bool loadTileDescription(Level& level, const std::string& path, std::string& err
     }
 
     // The numbers the file gives, without the trailing zero: a last metatile left short is easy to miss.
+    // Blank and comment lines that end the file, fewer than a metatile's pieces, make no metatile.
     const int64_t pieces = int64_t{description.metatileColumns} * description.metatileRows;
-    const int32_t numbers = entry - 1;
+    const int32_t numbers = entry - 1 - (lines.tableTrailing < pieces ? lines.tableTrailing : 0);
     if (pieces > 1 && pieces <= pieceTableSize && numbers > 0 && numbers % pieces != 0) {
         const int32_t lastStart = numbers - static_cast<int32_t>(numbers % pieces);
         level.warnings.push_back("warning: " + placeInFile(path, lines.table[lastStart]) +

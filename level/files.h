@@ -123,6 +123,10 @@ bool deriveSheetPath(const std::string& descriptionPath, std::string& sheetPath,
 // The sheet file's stamp as it is now.
 SheetStamp sheetFileStamp(const std::string& path);
 
+// Whether a sheet of width x height pixels, scaled as the description lays it out, can sensibly be
+// allocated: checked from the picture's header before its pixels are read; reason as scaleSheet gives it.
+bool scaledSheetFits(const TileDescription& description, int32_t width, int32_t height, std::string& reason);
+
 // The loaded sheet scaled as the description lays it out (pixel scales and zoom). False when the size
 // cannot sensibly be allocated; reason then names the size and the limits.
 bool scaleSheet(const TileDescription& description, const Bitmap& loaded, Bitmap& scaled,

@@ -43,7 +43,12 @@ bool reloadSheet(Level& level, std::string& failure) {
     Bitmap loaded;
     Bitmap scaled;
     std::string reason;
-    const bool loadedWell = loadPicture(level.sheetPath, loaded, reason);
+    // The size from the header first: a sheet too large once scaled is refused before it is decoded.
+    int32_t width = 0;
+    int32_t height = 0;
+    const bool loadedWell = readPictureSize(level.sheetPath, width, height, reason) &&
+                            scaledSheetFits(level.description, width, height, reason) &&
+                            loadPicture(level.sheetPath, loaded, reason);
     level.sheetStamp = stamp; // a file that failed is not tried again until it changes again
     if (!loadedWell || !scaleSheet(level.description, loaded, scaled, reason)) {
         // The picture reader's reasons start with the path, which the line names already.

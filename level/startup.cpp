@@ -142,12 +142,21 @@ bool readMapFile(Level& level, std::string& error) {
     return true;
 }
 
+bool scaledSheetFits(const TileDescription& d, int32_t width, int32_t height, std::string& reason) {
+    const int32_t sheetWidth = scaleX(d, width);
+    const int32_t sheetHeight = scaleY(d, height);
+    if (!fitsAllocation(sheetWidth, sheetHeight)) {
+        reason = "the scaled tile sheet would be " + sizeText(sheetWidth, sheetHeight) + ", " + limitText();
+        return false;
+    }
+    return true;
+}
+
 bool scaleSheet(const TileDescription& d, const Bitmap& loaded, Bitmap& scaled, std::string& reason) {
     // A size of 0 or less leaves the sheet empty (it then draws black).
     const int32_t sheetWidth = scaleX(d, loaded.width);
     const int32_t sheetHeight = scaleY(d, loaded.height);
-    if (!fitsAllocation(sheetWidth, sheetHeight)) {
-        reason = "the scaled tile sheet would be " + sizeText(sheetWidth, sheetHeight) + ", " + limitText();
+    if (!scaledSheetFits(d, loaded.width, loaded.height, reason)) {
         return false;
     }
     scaled = scalePicture(loaded, sheetWidth, sheetHeight);
@@ -168,13 +177,20 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
     loaded = Bitmap{};
     std::string reason;
     level.sheetStamp = sheetFileStamp(level.sheetPath);
-    if (!loadPicture(level.sheetPath, loaded, reason)) {
-        // The line says all there is about a file that does not exist; for any other the reason follows.
+    // The line says all there is about a file that does not exist; for any other the reason follows.
+    const auto sheetFailure = [&]() {
         std::error_code code;
         const bool missing = !std::filesystem::exists(level.sheetPath, code) && !code;
         error = "error: cannot open " + level.sheetPath + "!\n" +
                 (missing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT)) : reason);
         return false;
+    };
+    // The sheet's header first: a file that is no picture, or one too large once scaled, is refused
+    // before its pixels are read.
+    int32_t sheetWidth = 0;
+    int32_t sheetHeight = 0;
+    if (!readPictureSize(level.sheetPath, sheetWidth, sheetHeight, reason)) {
+        return sheetFailure();
     }
     if (!loadTileDescription(level, level.descriptionPath, error) ||
         !checkTileDescription(level.description, level.descriptionPath, error, &level.descriptionLines) ||
@@ -182,8 +198,15 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
         !readMapFile(level, error) || !readLevelObjects(level, error)) {
         return false;
     }
-    warnAboutPiecesOutsideTheSheet(level, loaded.width, loaded.height);
     const TileDescription& d = level.description;
+    if (!scaledSheetFits(d, sheetWidth, sheetHeight, reason)) {
+        error = "error: " + level.descriptionPath + ": " + reason + "!";
+        return false;
+    }
+    if (!loadPicture(level.sheetPath, loaded, reason)) {
+        return sheetFailure();
+    }
+    warnAboutPiecesOutsideTheSheet(level, loaded.width, loaded.height);
 
     if (!scaleSheet(d, loaded, level.sheet, reason)) {
         error = "error: " + level.descriptionPath + ": " + reason + "!";

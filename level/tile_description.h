@@ -61,4 +61,8 @@ struct TileDescriptionLines {
     TilText headerText[tileDescriptionFieldCount]; // what the text of each header field held
     int32_t table[pieceTableSize];                 // the line of each stored table entry
     int32_t tableLength;                           // entries stored, the trailing zero included
+    // Blank and comment lines that end the file: stored as entries after the table's last number, though
+    // fewer of them than a metatile has pieces form no metatile.
+    int32_t tableTrailing;
+    int32_t lastNumberLine; // the line of the table's last number (the header's last field's when none)
 };

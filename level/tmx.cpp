@@ -26,10 +26,55 @@ struct LayerFound {
     bool hasData = false;
     std::string encoding;
     std::string compression;
-    std::string data;                  // the text inside <data>
-    std::vector<std::string> tileGids; // the gid attribute of each <tile> inside <data>, as written
-    bool chunked = false;              // <chunk> inside <data>: the data of an infinite map
+    std::string data;               // the text inside <data>
+    std::vector<uint32_t> tileGids; // the gid of each <tile> inside <data> (a missing one 0)
+    std::string badTileGid;         // the first gid that is no whole number, cut short, when one is
+    bool tileGidBad = false;
+    bool chunked = false; // <chunk> inside <data>: the data of an infinite map
 };
+
+// Names longer than this are cut short in messages.
+constexpr size_t nameShown = 40;
+// Messages name at most this many layers, then the count of the others.
+constexpr size_t namesListed = 3;
+
+// A layer's name in quotes for a message, a very long one cut short.
+std::string quotedName(const std::string& name) {
+    return "\"" + (name.size() > nameShown ? name.substr(0, nameShown) + "..." : name) + "\"";
+}
+
+// The tile layers met while scanning. Only the one to read is kept whole (a file may hold a million
+// layers): the others are counted and the first few named for messages.
+struct LayersMet {
+    size_t count = 0;
+    size_t matching = 0;                // layers that are the one asked for (every one when none is named)
+    std::vector<std::string> someNames; // the first namesListed names
+    LayerFound chosen;                  // the first matching layer
+};
+
+// Count a layer of that name; true when it is the one to keep (the first that matches).
+bool meetLayer(LayersMet& met, const std::string& name, const std::string& layerName) {
+    ++met.count;
+    if (met.someNames.size() < namesListed) {
+        met.someNames.push_back(name);
+    }
+    if (!layerName.empty() && name != layerName) {
+        return false;
+    }
+    return ++met.matching == 1;
+}
+
+// The names met, for a message: a few, then how many more.
+std::string namesText(const LayersMet& met) {
+    std::string names;
+    for (const std::string& name : met.someNames) {
+        names += (names.empty() ? "" : ", ") + quotedName(name);
+    }
+    if (met.count > met.someNames.size()) {
+        names += " and " + std::to_string(met.count - met.someNames.size()) + " more";
+    }
+    return names;
+}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -200,7 +245,14 @@ bool readAttributes(Scanner& scanner, std::vector<Attribute>& attributes, bool& 
             scanner.failure = "attribute " + attribute.name + " holds an unknown entity";
             return false;
         }
-        attributes.push_back(std::move(attribute));
+        // Only the attributes the reader asks for are kept: a tag may hold a great many others.
+        static const char* const wanted[] = {
+            "name",      "width",      "height", "infinite", "firstgid", "encoding", "compression", "gid",
+            "tilewidth", "tileheight", "id",     "type",     "class",    "x",        "y",           "value"};
+        if (std::any_of(std::begin(wanted), std::end(wanted),
+                        [&](const char* kept) { return attribute.name == kept; })) {
+            attributes.push_back(std::move(attribute));
+        }
     }
 }
 
@@ -409,14 +461,11 @@ bool layerGids(const LayerFound& layer, size_t count, std::vector<uint32_t>& gid
             reason = "compression " + layer.compression + " needs an encoding";
             return false;
         }
-        for (const std::string& text : layer.tileGids) {
-            uint32_t gid = 0;
-            if (!text.empty() && !readUnsigned(text, gid)) {
-                reason = "tile gid \"" + text + "\" is not a whole number";
-                return false;
-            }
-            gids.push_back(gid);
+        if (layer.tileGidBad) {
+            reason = "tile gid \"" + layer.badTileGid + "\" is not a whole number";
+            return false;
         }
+        gids = layer.tileGids;
     } else if (layer.encoding == "csv") {
         if (!layer.compression.empty()) {
             reason = "CSV data cannot be compressed (compression " + layer.compression + ")";
@@ -436,13 +485,18 @@ bool layerGids(const LayerFound& layer, size_t count, std::vector<uint32_t>& gid
                     return false;
                 }
                 gids.push_back(gid);
-                if (gids.size() > count) {
-                    break;
-                }
                 if (comma == std::string::npos) {
                     break;
                 }
                 at = comma + 1;
+                if (gids.size() > count) {
+                    // Too many values: the rest are counted by their commas, not read.
+                    const auto more = static_cast<size_t>(
+                        std::count(whole.begin() + static_cast<std::ptrdiff_t>(at), whole.end(), ','));
+                    reason = "the data holds " + std::to_string(gids.size() + more + 1) +
+                             " tiles, the layer " + std::to_string(count);
+                    return false;
+                }
             }
         }
     } else if (layer.encoding == "base64") {
@@ -479,46 +533,37 @@ bool layerGids(const LayerFound& layer, size_t count, std::vector<uint32_t>& gid
         return false;
     }
     if (gids.size() != count) {
-        reason = "the data holds " + std::string(gids.size() > count ? "more than " : "") +
-                 std::to_string(gids.size()) + " tiles, the layer " + std::to_string(count);
+        reason =
+            "the data holds " + std::to_string(gids.size()) + " tiles, the layer " + std::to_string(count);
         return false;
     }
     return true;
 }
 
-// The layer to read among those found (the only one, or the one named) as map cells: the part of reading
+// The layer to read among those met (the only one, or the one named) as map cells: the part of reading
 // that TMX and TMJ share.
-bool takeLayer(const std::vector<LayerFound>& layers, const std::string& layerName,
-               const std::string& mapWidthText, const std::string& mapHeightText, bool haveFirstGid,
-               uint32_t firstGid, const std::string& path, TmxLayer& layer, std::string& error) {
+bool takeLayer(const LayersMet& met, const std::string& layerName, const std::string& mapWidthText,
+               const std::string& mapHeightText, bool haveFirstGid, uint32_t firstGid,
+               const std::string& path, TmxLayer& layer, std::string& error) {
     const auto fail = [&](const std::string& reason) {
         error = "error: " + path + ": " + reason + "!";
         return false;
     };
-    // The layer to read: the only one, or the one named.
-    std::vector<const LayerFound*> chosen;
-    std::string names;
-    for (const LayerFound& found : layers) {
-        names += (names.empty() ? "\"" : ", \"") + found.name + "\"";
-        if (layerName.empty() || found.name == layerName) {
-            chosen.push_back(&found);
-        }
-    }
-    if (layers.empty()) {
+    if (met.count == 0) {
         return fail("the map holds no tile layer");
     }
-    if (!layerName.empty() && chosen.empty()) {
-        return fail("the map holds no tile layer named \"" + layerName + "\" (its tile layers: " + names +
-                    ")");
+    if (met.matching == 0) {
+        return fail("the map holds no tile layer named " + quotedName(layerName) +
+                    " (its tile layers: " + namesText(met) + ")");
     }
-    if (chosen.size() > 1) {
-        return fail(layerName.empty() ? "the map holds " + std::to_string(layers.size()) + " tile layers (" +
-                                            names + "): choose one with -l LAYER"
-                                      : "the map holds " + std::to_string(chosen.size()) +
-                                            " tile layers named \"" + layerName + "\"");
+    if (met.matching > 1) {
+        return fail(layerName.empty() ? "the map holds " + std::to_string(met.count) + " tile layers (" +
+                                            namesText(met) + "): choose one with -l LAYER"
+                                      : "the map holds " + std::to_string(met.matching) +
+                                            " tile layers named " + quotedName(layerName));
     }
-    const LayerFound& found = *chosen.front();
-    const std::string which = "tile layer \"" + found.name + "\"";
+    const LayerFound& found = met.chosen;
+    const std::string which = "tile layer " + quotedName(found.name);
     // A layer without a size of its own takes the map's, as Tiled writes them equal.
     uint32_t width = 0;
     uint32_t height = 0;
@@ -533,7 +578,7 @@ bool takeLayer(const std::vector<LayerFound>& layers, const std::string& layerNa
         return fail(which + " is stored in chunks, as infinite maps are: make it a fixed-size map");
     }
     if (!found.hasData) {
-        return fail(which + " holds no <data>");
+        return fail(which + " holds no data");
     }
     const size_t count = size_t{width} * height;
     std::vector<uint32_t> gids;
@@ -811,6 +856,24 @@ bool takeExtras(const ExtrasFound& found, const std::string& path, int32_t width
     }
     return true;
 }
+// The refusal of a file larger than the reader takes: the caller may have read only a little past the
+// limit, so its size is not named.
+std::string tooLargeText() {
+    return "the file holds more than " + std::to_string(tmxFileLimit) + " bytes, more than a map is read at";
+}
+
+// Whether the text is UTF-16: a byte order mark, or a zero byte beside the first characters, as
+// ASCII characters have in UTF-16.
+bool isUtf16(const char* text, size_t size) {
+    if (size < 2) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(text[0]);
+    const auto second = static_cast<unsigned char>(text[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || first == 0 ||
+           second == 0;
+}
+
 } // namespace
 
 bool readTmxLayer(const char* text, size_t size, const std::string& path, const std::string& layerName,
@@ -821,12 +884,21 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
         return false;
     };
     if (size > tmxFileLimit) {
-        return fail("the file holds " + std::to_string(size) + " bytes, at most " +
-                    std::to_string(tmxFileLimit));
+        return fail(tooLargeText());
+    }
+    if (isUtf16(text, size)) {
+        return fail("the file is UTF-16 text: save the map as UTF-8, as Tiled does");
     }
     Scanner scanner{text, size, 0, {}};
     std::vector<std::string> open; // the elements we are inside, outermost first
-    std::vector<LayerFound> layers;
+    LayersMet met;
+    // The tile layer being scanned: the one to read (its data kept) or another (only checked).
+    LayerFound other;
+    LayerFound* current = &other;
+    bool keeping = false;
+    // Where the current tile layer's element stands in open; none outside one, or when it closed itself.
+    constexpr size_t noLayer = ~size_t{0};
+    size_t layerDepth = noLayer;
     bool sawMap = false;
     bool infinite = false;
     bool haveFirstGid = false;
@@ -845,9 +917,9 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
     const auto isLayerParent = [](const std::string& element) {
         return element == "map" || element == "group";
     };
-    // The layer whose <data> the text belongs to, while inside one.
+    // Whether the scan is inside the <data> of the current tile layer (not of a layer nested elsewhere).
     const auto inData = [&]() {
-        return open.size() >= 2 && open.back() == "data" && open[open.size() - 2] == "layer";
+        return layerDepth != noLayer && open.size() == layerDepth + 2 && open.back() == "data";
     };
     while (scanner.at < scanner.size) {
         const char c = scanner.text[scanner.at];
@@ -856,8 +928,8 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             while (scanner.at < scanner.size && scanner.text[scanner.at] != '<') {
                 ++scanner.at;
             }
-            if (inData() && !layers.empty()) {
-                layers.back().data.append(scanner.text + start, scanner.at - start);
+            if (inData() && keeping) {
+                current->data.append(scanner.text + start, scanner.at - start);
             } else if (propertyContent != nullptr && !open.empty() && open.back() == "property") {
                 propertyContent->append(scanner.text + start, scanner.at - start);
             }
@@ -874,8 +946,8 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             if (!scanner.skipPast("]]>")) {
                 return fail("a CDATA section is not closed");
             }
-            if (inData() && !layers.empty()) {
-                layers.back().data.append(scanner.text + start, scanner.at - 3 - start);
+            if (inData() && keeping) {
+                current->data.append(scanner.text + start, scanner.at - 3 - start);
             }
             continue;
         }
@@ -903,7 +975,10 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
                 return fail("end tag </" + name + "> does not match " +
                             (open.empty() ? std::string("any open element") : "<" + open.back() + ">"));
             }
-            if (name == "tileset" && open.size() == 2) {
+            if (name == "tile" && open.size() == 3 && firstTilesetOpen && !extrasFound.tiles.empty() &&
+                extrasFound.tiles.back().properties.empty()) {
+                extrasFound.tiles.pop_back(); // a tile without properties has no flags to keep
+            } else if (name == "tileset" && open.size() == 2) {
                 firstTilesetOpen = false;
             } else if (name == "objectgroup" && isLayerParent(ancestor(1))) {
                 objectLayerOpen = false;
@@ -916,6 +991,9 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
                 propertyContent = nullptr;
             }
             open.pop_back();
+            if (open.size() == layerDepth) {
+                layerDepth = noLayer;
+            }
             continue;
         }
         ++scanner.at;
@@ -959,7 +1037,7 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
             }
             haveFirstGid = true;
             firstTilesetOpen = !empty;
-        } else if (name == "tile" && parent == "tileset" && firstTilesetOpen) {
+        } else if (name == "tile" && parent == "tileset" && firstTilesetOpen && !empty) {
             const std::string* value = findAttribute(attributes, "id");
             extrasFound.tiles.push_back({value != nullptr ? *value : std::string(), {}});
         } else if (name == "objectgroup" && isLayerParent(parent)) {
@@ -1005,34 +1083,41 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
                 propertyContent = value == nullptr && !empty ? &property.value : nullptr;
             }
         } else if (name == "layer" && (parent == "map" || parent == "group")) {
-            LayerFound found;
-            if (const std::string* value = findAttribute(attributes, "name")) {
-                found.name = *value;
+            const std::string* value = findAttribute(attributes, "name");
+            const std::string layerNameMet = value != nullptr ? *value : std::string();
+            keeping = meetLayer(met, layerNameMet, layerName);
+            current = keeping ? &met.chosen : &other;
+            *current = LayerFound{};
+            current->name = layerNameMet;
+            if (const std::string* width = findAttribute(attributes, "width")) {
+                current->widthText = *width;
             }
-            if (const std::string* value = findAttribute(attributes, "width")) {
-                found.widthText = *value;
+            if (const std::string* height = findAttribute(attributes, "height")) {
+                current->heightText = *height;
             }
-            if (const std::string* value = findAttribute(attributes, "height")) {
-                found.heightText = *value;
+            layerDepth = empty ? noLayer : open.size();
+        } else if (name == "data" && parent == "layer" && layerDepth != noLayer &&
+                   open.size() == layerDepth + 1) {
+            if (current->hasData) {
+                return fail("tile layer " + quotedName(current->name) + " holds more than one <data>");
             }
-            layers.push_back(std::move(found));
-        } else if (name == "data" && parent == "layer" && !layers.empty()) {
-            LayerFound& found = layers.back();
-            if (found.hasData) {
-                return fail("tile layer \"" + found.name + "\" holds more than one <data>");
-            }
-            found.hasData = true;
+            current->hasData = true;
             if (const std::string* value = findAttribute(attributes, "encoding")) {
-                found.encoding = *value;
+                current->encoding = *value;
             }
             if (const std::string* value = findAttribute(attributes, "compression")) {
-                found.compression = *value;
+                current->compression = *value;
             }
-        } else if (name == "tile" && inData() && !layers.empty()) {
+        } else if (name == "tile" && inData() && keeping && !current->tileGidBad) {
             const std::string* value = findAttribute(attributes, "gid");
-            layers.back().tileGids.push_back(value != nullptr ? *value : std::string());
-        } else if (name == "chunk" && inData() && !layers.empty()) {
-            layers.back().chunked = true;
+            uint32_t gid = 0;
+            if (value != nullptr && !value->empty() && !readUnsigned(*value, gid)) {
+                current->tileGidBad = true;
+                current->badTileGid = value->substr(0, 20);
+            }
+            current->tileGids.push_back(gid);
+        } else if (name == "chunk" && inData()) {
+            current->chunked = true;
         }
         if (!empty) {
             if (open.size() >= 256) {
@@ -1051,7 +1136,7 @@ bool readTmxLayer(const char* text, size_t size, const std::string& path, const 
         return fail(
             "an infinite map cannot be read: make it a fixed-size map (Map Properties, Infinite off)");
     }
-    return takeLayer(layers, layerName, mapWidthText, mapHeightText, haveFirstGid, firstGid, path, layer,
+    return takeLayer(met, layerName, mapWidthText, mapHeightText, haveFirstGid, firstGid, path, layer,
                      error) &&
            (extras == nullptr || takeExtras(extrasFound, path, layer.width, layer.height, *extras, error));
 }
@@ -1067,6 +1152,20 @@ struct JsonValue {
     // type before it is complete).
     std::vector<std::string> keys;
     std::vector<JsonValue> values;
+    // An array's numbers, as written and joined by commas, kept apart from its other items (a value of
+    // its own each would cost many times the bytes of a number), and whether it opens with one.
+    std::string numbers;
+    size_t numberCount = 0;
+    bool startsWithNumber = false;
+    // An array held other items than numbers that were not kept: after the first, all but tile layers and
+    // groups.
+    bool holdsOther = false;
+    // Object layers of an array that held neither objects nor properties, counted and not kept.
+    size_t bareObjectLayers = 0;
+    bool isOfType(const char* type) const {
+        const JsonValue* value = member("type");
+        return value != nullptr && value->kind == Kind::string && value->text == type;
+    }
 
     const JsonValue* member(const char* name) const {
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -1161,7 +1260,37 @@ struct JsonReader {
             appendUtf8(out, code);
         }
     }
-    bool value(JsonValue& out, int depth) {
+    // The members a Tiled map is read for; others are read past and not kept.
+    static bool wantedMember(const std::string& key) {
+        static const char* const wanted[] = {
+            "type",   "infinite", "width",    "height",      "tilesets",  "firstgid",   "layers",     "name",
+            "chunks", "data",     "encoding", "compression", "tilewidth", "tileheight", "properties", "tiles",
+            "id",     "value",    "objects",  "x",           "y",         "class",      "gid"};
+        return std::any_of(std::begin(wanted), std::end(wanted),
+                           [&](const char* name) { return key == name; });
+    }
+    // Whether an array's item after its first is kept: a tileset's tiles, an object layer's objects and
+    // properties are each read; elsewhere only a tile layer, an object layer or a group can matter (a
+    // tileset's first entry and an array's numbers are kept apart), so a file of a great many other items
+    // costs no memory for them.
+    static bool keptItem(const std::string& arrayKey, const JsonValue& item, size_t objectsKept) {
+        if (arrayKey == "tiles") {
+            return item.member("properties") != nullptr; // a tile without properties has no flags
+        }
+        if (arrayKey == "objects") {
+            return objectsKept <= objectLimit; // one more than a map holds, for the refusal to name
+        }
+        if (arrayKey == "properties") {
+            return true;
+        }
+        if (item.isOfType("objectgroup")) {
+            return item.member("objects") != nullptr || item.member("properties") != nullptr;
+        }
+        return item.isOfType("tilelayer") || item.isOfType("group");
+    }
+    // Read one value into out; with keep false it is only checked, nothing of it kept. `memberName` is the
+    // member's name the value is read for (empty for an array's item or the whole document).
+    bool value(JsonValue& out, int depth, bool keep = true, const std::string& memberName = std::string()) {
         if (depth > 256) {
             return fault("values are nested more than 256 deep");
         }
@@ -1191,15 +1320,35 @@ struct JsonReader {
                         return fault("a ':' is missing");
                     }
                     ++at;
-                    out.keys.push_back(std::move(key));
-                    out.values.emplace_back();
-                    if (!value(out.values.back(), depth + 1)) {
-                        return false;
+                    if (keep && wantedMember(key)) {
+                        out.keys.push_back(std::move(key));
+                        out.values.emplace_back();
+                        if (!value(out.values.back(), depth + 1, true, out.keys.back())) {
+                            return false;
+                        }
+                    } else {
+                        JsonValue skipped;
+                        if (!value(skipped, depth + 1, false)) {
+                            return false;
+                        }
                     }
                 } else {
-                    out.items.emplace_back();
-                    if (!value(out.items.back(), depth + 1)) {
+                    JsonValue item;
+                    if (!value(item, depth + 1, keep)) {
                         return false;
+                    }
+                    const bool first = out.items.empty() && out.numberCount == 0 && !out.holdsOther;
+                    if (!keep) {
+                        // nothing kept
+                    } else if (item.kind == JsonValue::Kind::number) {
+                        out.startsWithNumber = out.startsWithNumber || first;
+                        out.numbers += out.numberCount++ == 0 ? "" : ",";
+                        out.numbers += item.text;
+                    } else if (first || keptItem(memberName, item, out.items.size())) {
+                        out.items.push_back(std::move(item));
+                    } else {
+                        out.holdsOther = true;
+                        out.bareObjectLayers += item.isOfType("objectgroup") ? 1 : 0;
                     }
                 }
                 skipSpaces();
@@ -1249,13 +1398,14 @@ std::string memberText(const JsonValue& object, const char* name) {
                : std::string();
 }
 
-// The tile layers of a layers array, groups' layers in their place; a reason when one is broken.
-bool collectTmjLayers(const JsonValue& list, std::vector<LayerFound>& layers, std::string& reason) {
+// The tile layers of a layers array, groups' layers in their place, met; a reason when one is broken.
+bool collectTmjLayers(const JsonValue& list, const std::string& layerName, LayersMet& met,
+                      std::string& reason) {
     for (const JsonValue& entry : list.items) {
         const std::string type = memberText(entry, "type");
         if (type == "group") {
             if (const JsonValue* inner = entry.member("layers")) {
-                if (!collectTmjLayers(*inner, layers, reason)) {
+                if (!collectTmjLayers(*inner, layerName, met, reason)) {
                     return false;
                 }
             }
@@ -1266,29 +1416,30 @@ bool collectTmjLayers(const JsonValue& list, std::vector<LayerFound>& layers, st
         }
         LayerFound found;
         found.name = memberText(entry, "name");
+        const JsonValue* data = entry.member("data");
+        if (data != nullptr && data->kind == JsonValue::Kind::array &&
+            (!data->items.empty() || data->holdsOther)) {
+            reason = "tile layer " + quotedName(found.name) + ": its data holds a value that is not a number";
+            return false;
+        }
+        if (!meetLayer(met, found.name, layerName)) {
+            continue;
+        }
         found.widthText = memberText(entry, "width");
         found.heightText = memberText(entry, "height");
         found.chunked = entry.member("chunks") != nullptr;
-        const JsonValue* data = entry.member("data");
         found.hasData = data != nullptr;
         if (data != nullptr && data->kind == JsonValue::Kind::array) {
             // Numbers: the same as CSV data.
             found.encoding = "csv";
-            for (const JsonValue& gid : data->items) {
-                if (gid.kind != JsonValue::Kind::number) {
-                    reason = "tile layer \"" + found.name + "\": its data holds a value that is not a number";
-                    return false;
-                }
-                found.data += found.data.empty() ? "" : ",";
-                found.data += gid.text;
-            }
+            found.data = data->numbers;
         } else if (data != nullptr && data->kind == JsonValue::Kind::string) {
             found.encoding = memberText(entry, "encoding");
             found.encoding = found.encoding.empty() ? "base64" : found.encoding;
             found.compression = memberText(entry, "compression");
             found.data = data->text;
         }
-        layers.push_back(std::move(found));
+        met.chosen = std::move(found);
     }
     return true;
 }
@@ -1311,6 +1462,7 @@ void collectTmjProperties(const JsonValue& owner, std::vector<PropertyFound>& pr
 
 // The object layers of a layers array, groups' in their place: their properties and objects.
 void collectTmjObjects(const JsonValue& list, ExtrasFound& found) {
+    found.objectLayers += static_cast<int32_t>(list.bareObjectLayers);
     for (const JsonValue& entry : list.items) {
         const std::string type = memberText(entry, "type");
         if (type == "group") {
@@ -1360,8 +1512,7 @@ bool readTmjLayer(const char* text, size_t size, const std::string& path, const 
         return false;
     };
     if (size > tmxFileLimit) {
-        return fail("the file holds " + std::to_string(size) + " bytes, at most " +
-                    std::to_string(tmxFileLimit));
+        return fail(tooLargeText());
     }
     JsonReader reader{text, size, 0, {}};
     JsonValue map;
@@ -1381,21 +1532,23 @@ bool readTmjLayer(const char* text, size_t size, const std::string& path, const 
     }
     bool haveFirstGid = false;
     uint32_t firstGid = 0;
-    if (const JsonValue* tilesets = map.member("tilesets"); tilesets != nullptr && !tilesets->items.empty()) {
-        const std::string value = memberText(tilesets->items.front(), "firstgid");
+    if (const JsonValue* tilesets = map.member("tilesets");
+        tilesets != nullptr && (!tilesets->items.empty() || tilesets->numberCount > 0)) {
+        const std::string value =
+            tilesets->startsWithNumber ? std::string() : memberText(tilesets->items.front(), "firstgid");
         if (!readUnsigned(value, firstGid) || firstGid == 0) {
             return fail("the first tileset's firstgid \"" + value.substr(0, 20) +
                         "\" is not a whole number of 1 or more");
         }
         haveFirstGid = true;
     }
-    std::vector<LayerFound> layers;
+    LayersMet met;
     std::string reason;
     if (const JsonValue* list = map.member("layers");
-        list != nullptr && !collectTmjLayers(*list, layers, reason)) {
+        list != nullptr && !collectTmjLayers(*list, layerName, met, reason)) {
         return fail(reason);
     }
-    if (!takeLayer(layers, layerName, memberText(map, "width"), memberText(map, "height"), haveFirstGid,
+    if (!takeLayer(met, layerName, memberText(map, "width"), memberText(map, "height"), haveFirstGid,
                    firstGid, path, layer, error)) {
         return false;
     }

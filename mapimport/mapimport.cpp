@@ -407,7 +407,7 @@ uint64_t hashKeys(const std::vector<uint32_t>& keys) {
 } // namespace
 
 int32_t tableNumbers(const Level& level) {
-    return std::max(level.descriptionLines.tableLength - 1, 0);
+    return std::max(level.descriptionLines.tableLength - 1 - level.descriptionLines.tableTrailing, 0);
 }
 
 bool isTmxPath(const std::string& path) {
@@ -436,13 +436,19 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
                             std::filesystem::file_size(level.sheetPath, code) == 0 && !code;
     import.sheetExists = !(sheetMissing || sheetEmpty);
     std::string reason;
-    if (import.sheetExists || !settings.addMissing) {
-        if (!loadPicture(level.sheetPath, import.loadedSheet, reason)) {
-            error = "error: cannot open " + level.sheetPath + "!\n" +
-                    (sheetMissing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT))
-                                  : reason);
-            return false;
-        }
+    const bool readSheet = import.sheetExists || !settings.addMissing;
+    const auto sheetFailure = [&]() {
+        error =
+            "error: cannot open " + level.sheetPath + "!\n" +
+            (sheetMissing ? fileErrorReason(fileError(FileAction::open, level.sheetPath, ENOENT)) : reason);
+        return false;
+    };
+    // The sheet's header first: a file that is no picture, or one too large once scaled, is refused
+    // before its pixels are read.
+    int32_t sheetWidth = 0;
+    int32_t sheetHeight = 0;
+    if (readSheet && !readPictureSize(level.sheetPath, sheetWidth, sheetHeight, reason)) {
+        return sheetFailure();
     }
     if (!loadTileDescription(level, descriptionPath, error) ||
         !checkTileDescription(level.description, descriptionPath, error, &level.descriptionLines)) {
@@ -452,6 +458,13 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
     const bool mapMissing = !std::filesystem::exists(level.mapPath, code) && !code;
     if (!mapMissing && !readMapFile(level, error)) {
         return false;
+    }
+    if (readSheet && !scaledSheetFits(level.description, sheetWidth, sheetHeight, reason)) {
+        error = "error: " + descriptionPath + ": " + reason + "!";
+        return false;
+    }
+    if (readSheet && !loadPicture(level.sheetPath, import.loadedSheet, reason)) {
+        return sheetFailure();
     }
     if (import.sheetExists) {
         warnAboutPiecesOutsideTheSheet(level, import.loadedSheet.width, import.loadedSheet.height);
@@ -476,6 +489,11 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
         }
     }
     return true;
+}
+
+bool checkPictureFits(const MapImport& import, int32_t width, int32_t height,
+                      const MapImportSettings& settings, std::string& error) {
+    return checkLayout(import, error) && checkPictureSize(import, Bitmap{width, height, {}}, settings, error);
 }
 
 bool matchPicture(const MapImport& import, const Bitmap& picture, const MapImportSettings& settings,
@@ -521,9 +539,19 @@ Bitmap overlayPicture(const MapImport& import, const Bitmap& picture, const Pict
 }
 
 std::vector<uint8_t> appendMetatileLines(const std::vector<uint8_t>& file, int32_t numbersBefore,
-                                         int32_t piecesPerMetatile, int32_t startNumber,
-                                         const std::vector<uint8_t>& entries) {
-    std::vector<uint8_t> out = file;
+                                         int32_t lastNumberLine, int32_t piecesPerMetatile,
+                                         int32_t startNumber, const std::vector<uint8_t>& entries) {
+    // The new lines go right after the line of the table's last number; blank and comment lines that end
+    // the file stay at its end.
+    size_t at = 0;
+    for (int32_t line = 1; line <= lastNumberLine && at < file.size(); ++line) {
+        const auto end = std::find(file.begin() + static_cast<std::ptrdiff_t>(at), file.end(), uint8_t{'\n'});
+        at = end == file.end() ? file.size() : static_cast<size_t>(end - file.begin()) + 1;
+    }
+    if (lastNumberLine <= 0) {
+        at = file.size();
+    }
+    std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
     // Lines end as the file's own do.
     const bool crlf =
         std::search(file.begin(), file.end(), std::begin("\r\n"), std::end("\r\n") - 1) != file.end();
@@ -531,7 +559,7 @@ std::vector<uint8_t> appendMetatileLines(const std::vector<uint8_t>& file, int32
     std::string text;
     // The last line must end first, unless the file ends in a separator: after a comma the next number
     // simply follows, and after a line end a new line starts.
-    if (!file.empty() && file.back() != '\n' && file.back() != ',') {
+    if (!out.empty() && out.back() != '\n' && out.back() != ',') {
         text += lineEnd;
     }
     const int32_t shortBy = piecesPerMetatile > 0 && numbersBefore % piecesPerMetatile != 0
@@ -556,6 +584,7 @@ std::vector<uint8_t> appendMetatileLines(const std::vector<uint8_t>& file, int32
         }
     }
     out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at), file.end());
     return out;
 }
 
@@ -928,7 +957,8 @@ bool addMissingMetatiles(const MapImport& import, const Bitmap& picture, const M
         error = "error: cannot open " + level.descriptionPath + "!";
         return false;
     }
-    added.description = appendMetatileLines(file, numbers, piecesPerMetatile, firstNew, entries);
+    added.description = appendMetatileLines(file, numbers, level.descriptionLines.lastNumberLine,
+                                            piecesPerMetatile, firstNew, entries);
     added.uses.assign(newCount, 0);
     for (size_t cell = 0; cell < match.cells.size(); ++cell) {
         if (match.unmatched[cell] != 0) {

@@ -85,6 +85,10 @@ bool startImport(MapImport& import, const std::string& sheetArgument, const std:
 // Whether the picture is a Tiled map, TMX or its JSON form TMJ, by its name.
 bool isTmxPath(const std::string& path);
 
+// The checks of matchPicture that need only the picture's size, made from its header before it is read.
+bool checkPictureFits(const MapImport& import, int32_t width, int32_t height,
+                      const MapImportSettings& settings, std::string& error);
+
 // Match the picture, drawn as maprender draws the map, cell by cell against the metatiles. Refused with
 // the reason when the layout is not the plain one or the picture has another size than the map's.
 bool matchPicture(const MapImport& import, const Bitmap& picture, const MapImportSettings& settings,
@@ -106,8 +110,9 @@ bool takeTmxLayer(const MapImport& import, const TmxLayer& layer, std::vector<ui
                   std::vector<std::string>& warnings, std::string& error);
 
 // The description file's bytes with entries appended to its metatile table: the bytes there kept as they
-// are, the entries after them on lines of their own, one metatile a line (startNumber the first new
-// metatile's number, for its comment), padded with zeros when the table's last metatile is short.
+// are, the entries on lines of their own right after line lastNumberLine (the table's last number; 0: at
+// the end of the file), one metatile a line (startNumber the first new metatile's number, for its
+// comment), padded with zeros when the table's last metatile is short; the lines after it follow them.
 std::vector<uint8_t> appendMetatileLines(const std::vector<uint8_t>& file, int32_t numbersBefore,
-                                         int32_t piecesPerMetatile, int32_t startNumber,
-                                         const std::vector<uint8_t>& entries);
+                                         int32_t lastNumberLine, int32_t piecesPerMetatile,
+                                         int32_t startNumber, const std::vector<uint8_t>& entries);

@@ -275,6 +275,14 @@ int main(int argc, char** argv) {
     } else {
         Bitmap picture;
         std::string reason;
+        // A picture of another size than the map's is refused from its header, before it is read.
+        int32_t width = 0;
+        int32_t height = 0;
+        if (readPictureSize(import.picturePath, width, height, reason) &&
+            !checkPictureFits(import, width, height, settings, error)) {
+            printLine(error);
+            return 1;
+        }
         if (!loadPicture(import.picturePath, picture, reason)) {
             std::error_code code;
             const bool missing = !fs::exists(import.picturePath, code) && !code;

@@ -391,8 +391,16 @@ bool decodeBmp(const Bytes& file, Picture& picture, std::string& reason) {
 }
 
 // stb_image sizes its data buffer from each chunk's declared length before reading the chunk: a few broken
-// bytes could make it ask for gigabytes. Refuse a chunk that claims more bytes than the file holds.
-bool pngChunksFit(const Bytes& file, std::string& reason) {
+// bytes could make it ask for gigabytes. Refuse a chunk that claims more bytes than the file holds. What a
+// PNG lacks (image data, a palette picture's palette, the end chunk) is named here too: the decoder's own
+// reasons for them say little.
+struct PngChunksSeen {
+    bool data = false;    // IDAT
+    bool palette = false; // PLTE before the first IDAT
+    bool end = false;     // IEND
+};
+
+bool pngChunksFit(const Bytes& file, PngChunksSeen& seen, std::string& reason) {
     size_t at = 8; // after the signature
     while (at + 8 <= file.size) {
         const uint64_t length = file.bigEndian32(at);
@@ -403,12 +411,39 @@ bool pngChunksFit(const Bytes& file, std::string& reason) {
                        static_cast<long long>(file.size));
             return false;
         }
-        if (std::memcmp(file.data + at + 4, "IEND", 4) == 0) {
+        const uint8_t* type = file.data + at + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            seen.end = true;
             break;
         }
+        seen.data = seen.data || std::memcmp(type, "IDAT", 4) == 0;
+        seen.palette = seen.palette || (!seen.data && std::memcmp(type, "PLTE", 4) == 0);
         at += 12 + static_cast<size_t>(length); // length, type, data, check sum
     }
     return true;
+}
+
+// What the chunks lack, once the header is known to be good.
+bool pngChunksWhole(const PngChunksSeen& seen, bool palettePicture, std::string& reason) {
+    if (!seen.data) {
+        reason = "PNG file holds no image data (no IDAT chunk)";
+        return false;
+    }
+    if (palettePicture && !seen.palette) {
+        reason = "palette PNG holds no palette (no PLTE chunk before its image data)";
+        return false;
+    }
+    if (!seen.end) {
+        reason = "PNG file ends before its IEND chunk: it is cut short";
+        return false;
+    }
+    return true;
+}
+
+// The decoder's reason for a failure, or a plain one where it gives none.
+std::string decoderReason() {
+    const char* said = stbi_failure_reason();
+    return std::string("PNG data: ") + (said != nullptr && *said != '\0' ? said : "the image data is broken");
 }
 
 // The header chunk: size, depth and colour type.
@@ -489,7 +524,8 @@ std::vector<uint8_t> withIdentityPalette(const Bytes& file, Picture& picture) {
 }
 
 bool decodePng(const Bytes& file, Picture& picture, std::string& reason) {
-    if (!pngChunksFit(file, reason)) {
+    PngChunksSeen seen;
+    if (!pngChunksFit(file, seen, reason)) {
         return false;
     }
     // The size from the header chunk first, so an absurd one is named before the decoder sees it.
@@ -497,6 +533,12 @@ bool decodePng(const Bytes& file, Picture& picture, std::string& reason) {
         if (!checkSize(file.bigEndian32(16), file.bigEndian32(20), reason)) {
             return false;
         }
+    }
+    // What the chunks lack is named before the decoder's vaguer reasons, once the header is one we read.
+    PictureHeader header;
+    std::string headerReason;
+    if (readPngHeader(file, header, headerReason) && !pngChunksWhole(seen, header.indexed, reason)) {
+        return false;
     }
     const int length = static_cast<int>(file.size);
     int width = 0;
@@ -518,7 +560,7 @@ bool decodePng(const Bytes& file, Picture& picture, std::string& reason) {
         stbi_uc* pixels =
             stbi_load_from_memory(copy.data(), static_cast<int>(copy.size()), &width, &height, &channels, 3);
         if (pixels == nullptr) {
-            reason = std::string("PNG data: ") + stbi_failure_reason();
+            reason = decoderReason();
             return false;
         }
         picture.indices.resize(count);
@@ -531,7 +573,7 @@ bool decodePng(const Bytes& file, Picture& picture, std::string& reason) {
     // Grey and 16-bit pictures come back as 8-bit red, green, blue and alpha.
     stbi_uc* pixels = stbi_load_from_memory(file.data, length, &width, &height, &channels, 4);
     if (pixels == nullptr) {
-        reason = std::string("PNG data: ") + stbi_failure_reason();
+        reason = decoderReason();
         return false;
     }
     picture.colours.resize(count);

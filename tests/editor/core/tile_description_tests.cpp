@@ -236,8 +236,9 @@ TEST(LoadTileDescription, WarnsWhenTheTableIsNotAWholeNumberOfMetatiles) {
         {2, 2, "1,2,3,4\n5,6\n",
          "line 30: the metatile table holds 6 numbers, not a whole number of metatiles of 4"},
         {2, 2, "1,2,3,4\n5,6,7\n", "line 30: the metatile table holds 7 numbers"},
-        {2, 1, "1,2\n3,4\n\n",
-         "line 31: the metatile table holds 5 numbers, not a whole number of metatiles of 2 "
+        {2, 1, "1,2\n3,4\n\n", ""}, // an editor's extra line feed makes no metatile
+        {2, 1, "1,2\n3\n;end\n",
+         "line 30: the metatile table holds 3 numbers, not a whole number of metatiles of 2 "
          "pieces (blank and comment lines count as one each)"},
     };
     for (const WarningCase& c : cases) {

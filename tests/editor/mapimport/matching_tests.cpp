@@ -400,41 +400,54 @@ TEST(DescriptionLines, NewEntriesFollowTheTableHoweverTheFileEnds) {
     d.metatileColumns = 2;
     const struct {
         std::string table;
-        std::vector<uint8_t> before; // the table's numbers as the editor reads them
+        std::vector<uint8_t> before; // the table's numbers, as mapimport counts them
+        std::string after;           // the lines that end the file and stay at its end
     } cases[] = {
-        {"", {}},
-        {"1,2\n", {1, 2}},
-        {"1,2;grass", {1, 2}},
-        {"1,2", {1, 2}},
-        {"1,2,", {1, 2}},
-        {"1,2,3\n", {1, 2, 3}},               // a short metatile, completed with piece 0
-        {"1,2\n\n; the end\n", {1, 2, 0, 0}}, // blank and comment lines count as numbers
+        {"", {}, ""},
+        {"1,2\n", {1, 2}, ""},
+        {"1,2;grass", {1, 2}, ""},
+        {"1,2", {1, 2}, ""},
+        {"1,2,", {1, 2}, ""},
+        {"1,2,3\n", {1, 2, 3}, ""}, // a short metatile, completed with piece 0
+        // Blank and comment lines that end the file (an editor's extra line feed) are no metatile.
+        {"1,2\n\n; the end\n", {1, 2}, "\n; the end\n"},
+        {"1,2\n;grass\n3,4\n\n", {1, 2, 0, 3, 4}, "\n"},
+        {"\n", {}, "\n"},
     };
     for (const bool crlf : {false, true}) {
         for (const auto& test : cases) {
             std::string text = descriptionText(d, test.table);
-            if (crlf) {
-                for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
-                    text.insert(at, "\r");
+            std::string after = test.after;
+            for (std::string* lines : {&text, &after}) {
+                for (size_t at = lines->find('\n'); crlf && at != std::string::npos;
+                     at = lines->find('\n', at + 2)) {
+                    lines->insert(at, "\r");
                 }
             }
-            const std::vector<uint8_t> file(text.begin(), text.end());
-            const int32_t numbers = static_cast<int32_t>(test.before.size());
-            const std::vector<uint8_t> grown =
-                appendMetatileLines(file, numbers, 2, (numbers + 1) / 2, {7, 8, 9, 10});
-            ASSERT_TRUE(std::equal(file.begin(), file.end(), grown.begin())) << test.table;
-            writeFile(folder.file("grown.til"), std::string(grown.begin(), grown.end()));
-            auto editor = std::make_unique<Level>();
+            writeFile(folder.file("table.til"), text);
+            auto before = std::make_unique<Level>();
             std::string error;
+            ASSERT_TRUE(loadTileDescription(*before, folder.file("table.til"), error)) << error;
+            const int32_t numbers = tableNumbers(*before);
+            ASSERT_EQ(numbers, static_cast<int32_t>(test.before.size())) << test.table;
+            const std::vector<uint8_t> file(text.begin(), text.end());
+            const std::vector<uint8_t> grown = appendMetatileLines(
+                file, numbers, before->descriptionLines.lastNumberLine, 2, (numbers + 1) / 2, {7, 8, 9, 10});
+            const std::string grownText(grown.begin(), grown.end());
+            ASSERT_EQ(grownText.substr(0, text.size() - after.size()),
+                      text.substr(0, text.size() - after.size()))
+                << test.table;
+            EXPECT_EQ(grownText.substr(grownText.size() - after.size()), after) << test.table;
+            writeFile(folder.file("grown.til"), grownText);
+            auto editor = std::make_unique<Level>();
             ASSERT_TRUE(loadTileDescription(*editor, folder.file("grown.til"), error)) << error;
             std::vector<uint8_t> expected = test.before;
             expected.resize((expected.size() + 1) / 2 * 2, 0);
             expected.insert(expected.end(), {7, 8, 9, 10});
-            EXPECT_EQ(editor->descriptionLines.tableLength - 1, static_cast<int32_t>(expected.size()))
-                << test.table;
+            EXPECT_EQ(tableNumbers(*editor), static_cast<int32_t>(expected.size())) << test.table;
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), editor->pieceTable)) << test.table;
-            EXPECT_EQ(std::string(grown.begin(), grown.end()).find(crlf ? "\n" : "\r"),
-                      crlf ? std::string(grown.begin(), grown.end()).find("\r\n") + 1 : std::string::npos);
+            EXPECT_EQ(grownText.find(crlf ? "\n" : "\r"),
+                      crlf ? grownText.find("\r\n") + 1 : std::string::npos);
         }
     }
 }

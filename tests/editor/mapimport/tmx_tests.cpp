@@ -88,6 +88,16 @@ TEST(TmxReader, PicksALayerByNameAmongSeveral) {
     const ReadResult walls = readText(text, "walls");
     ASSERT_TRUE(walls.ok) << walls.error;
     EXPECT_EQ(walls.layer.cells, std::vector<uint8_t>(6, 1));
+    // A great many layers: a few named, the others counted.
+    std::string many;
+    for (int i = 0; i < 1000; ++i) {
+        many += "<layer name=\"l" + std::to_string(i) + "\"/>";
+    }
+    EXPECT_EQ(readText(mapWith(many)).error,
+              "error: level.tmx: the map holds 1000 tile layers (\"l0\", \"l1\", "
+              "\"l2\" and 997 more): choose one with -l LAYER!");
+    EXPECT_EQ(readText(mapWith(many), "x").error, "error: level.tmx: the map holds no tile layer named \"x\" "
+                                                  "(its tile layers: \"l0\", \"l1\", \"l2\" and 997 more)!");
     const ReadResult missing = readText(text, "roof");
     EXPECT_EQ(missing.error, "error: level.tmx: the map holds no tile layer named \"roof\" (its tile layers: "
                              "\"ground\", \"walls\")!");
@@ -105,7 +115,22 @@ TEST(TmxReader, RefusesWhatCannotBecomeAMapWithTheReason) {
          "the tile at (0,0) has gid 1, below the first tileset's firstgid 3"},
         {mapWith(csvLayer("a", "1,1,1,1,1,1"), "", ""), "but the map has no tileset"},
         {mapWith(csvLayer("a", "1,1,1,1,1")), "the data holds 5 tiles, the layer 6"},
-        {mapWith(csvLayer("a", "1,1,1,1,1,1,1")), "the data holds more than 7 tiles, the layer 6"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,1,1")), "the data holds 7 tiles, the layer 6"},
+        {mapWith(csvLayer("a", "1,1,1,1,1,1,1,1,x,1")), "the data holds 10 tiles, the layer 6"},
+        // Nine tiles in base64, exactly: named as nine.
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data encoding=\"base64\">"
+                 "AQAAAAEAAAABAAAAAQAAAAEAAAABAAAAAQAAAAEAAAABAAAA</data></layer>"),
+         "the data holds 9 tiles, the layer 6"},
+        // A layer without data never takes the data of a layer that is no tile layer of the map.
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"></layer><objectgroup name=\"o\"><layer "
+                 "name=\"b\"><data encoding=\"csv\">1,1,1,1,1,1</data></layer></objectgroup>"),
+         "tile layer \"a\" holds no data"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"/>"), "tile layer \"a\" holds no data"},
+        {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data><tile gid=\"1\"/><tile gid=\"-1\"/>"
+                 "</data></layer>"),
+         "tile gid \"-1\" is not a whole number"},
+        {std::string("\xFF\xFE<\0m\0a\0p\0>\0", 12), "the file is UTF-16 text"},
+        {std::string("<\0m\0a\0p\0>\0", 10), "the file is UTF-16 text"},
         {mapWith(csvLayer("a", "1,1,x,1,1,1")), "CSV value \"x\" is not a whole number"},
         {mapWith(""), "the map holds no tile layer"},
         {mapWith("<layer name=\"a\" width=\"3\" height=\"2\"><data "
@@ -191,6 +216,8 @@ TEST(TmjReader, ReadsArraysBase64AndGroupsAndRefusesWithTheReason) {
         {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, 4, 5, 2147483649]})"),
          "the tile at (2,1) is flipped or rotated"},
         {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, 4, 5, "6"]})"), "not a number"},
+        {map(R"({"type": "tilelayer", "name": "a", "data": [1, 2, 3, {}, 5, 6]})"), "not a number"},
+        {map(R"({"type": "tilelayer", "name": "a", "data": [[], 2, 3, 4, 5, 6, []]})"), "not a number"},
         {map(arrayLayer + "," + arrayLayer), "the map holds 2 tile layers"},
         {map(""), "the map holds no tile layer"},
         {R"({"type": "tileset"})", "its JSON has no \"type\": \"map\""},
