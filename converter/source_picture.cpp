@@ -265,8 +265,8 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
 // The palette of an uncompressed 8-bit BMP with a full info header, for the preview: the entries after the
 // info header that lie before the pixel data. header holds got bytes from file byte 14 on.
 void readPlainPalette(Converter& converter, const unsigned char* header, std::size_t got) {
-    const std::uint32_t headerSize = header[0] | header[1] << 8 | header[2] << 16 |
-                                     static_cast<std::uint32_t>(header[3]) << 24;
+    const std::uint32_t headerSize =
+        header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
     const std::uint32_t used = got >= 36 ? header[32] | header[33] << 8 | header[34] << 16 |
                                                static_cast<std::uint32_t>(header[35]) << 24
                                          : 0;

@@ -182,6 +182,8 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
         !readMapFile(level, error) || !readLevelObjects(level, error)) {
         return false;
     }
+    // Stamped as read: a save compares the files with these before it writes over them.
+    stampLevelFiles(level);
     warnAboutPiecesOutsideTheSheet(level, loaded.width, loaded.height);
     const TileDescription& d = level.description;
 
