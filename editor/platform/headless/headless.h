@@ -65,7 +65,8 @@ struct ScriptLine {
     ScriptAction action = ScriptAction::key;
     HeadlessKey key; // the key, or the modifiers of a mouse action
     int32_t numbers[4] = {};
-    std::string paths[2]; // Copy: from, to
+    std::string from; // Copy: the file copied
+    std::string to;   // and the file it is copied over
 };
 KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed);
 

@@ -151,8 +151,8 @@ KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
     }
     if (words.size() == 3 && lowered(words.front()) == "copy") {
         parsed.action = ScriptAction::copy;
-        parsed.paths[0] = words[1];
-        parsed.paths[1] = words[2];
+        parsed.from = words[1];
+        parsed.to = words[2];
         return KeyLine::key;
     }
     // The action is the last part of the first word, after its modifiers.
@@ -227,7 +227,7 @@ void headlessQueueScriptLine(Window& window, const ScriptLine& parsed) {
         headlessQueueResize(window, n[0], n[1]);
         break;
     case ScriptAction::copy:
-        headlessQueueCopy(window, parsed.paths[0], parsed.paths[1]);
+        headlessQueueCopy(window, parsed.from, parsed.to);
         break;
     }
 }
