@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     }
     const int status = runStartedEditor(*editor, window.get(), printLine);
     if (!canvasPath.empty() && window != nullptr) {
-        if (!writePngFile(headlessCanvas(window.get()), canvasPath.c_str())) {
+        if (!writePngFile(headlessCanvas(window.get()), canvasPath)) {
             std::printf("error: cannot write %s!\n", canvasPath.c_str());
             return 1;
         }
