@@ -54,6 +54,10 @@ struct Converter {
     // The size of the picture itself inside packedPicture, set by readSourcePicture: past it lie zeros.
     std::int32_t pictureBytes = packedRowBytes; // packed bytes a row
     std::int32_t pictureRows = packedPictureRows;
+    // Without -p the pens are the picture's palette indices: its palette's colours (0xAARRGGBB, as many as
+    // it holds), which the preview draws them in. Empty under -p and for a picture without a palette.
+    std::uint32_t sourcePalette[256] = {};
+    std::int32_t sourcePaletteSize = 0;
     std::vector<CutRecord> cuts; // the cut commands that copy bytes, in script order
     // -c with -f bin or scr: the whole output as one ZX0 stream (empty for no bytes), its in-place margin.
     std::vector<unsigned char> targetStream;

@@ -81,6 +81,13 @@ std::string drawPreview(const Converter& converter, const ConverterSettings& set
     preview.width = static_cast<std::int32_t>(width);
     preview.height = static_cast<std::int32_t>(height);
     preview.pens.assign(static_cast<std::size_t>(width * height), previewGap);
+    // Pens that are the picture's palette indices look as the picture does.
+    preview.palette.clear();
+    if (settings.penCount == 0) {
+        for (std::int32_t index = 0; index < converter.sourcePaletteSize; ++index) {
+            preview.palette.push_back(converter.sourcePalette[index] & 0xFFFFFFu);
+        }
+    }
 
     std::int32_t top = 1;
     for (const CutRecord& cut : converter.cuts) {
@@ -148,6 +155,9 @@ std::string encodePreview(const PreviewPicture& preview, const ConverterSettings
             rgb[2] = static_cast<unsigned char>(plus);
         }
         colours[pen] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        if (static_cast<std::size_t>(pen) < preview.palette.size()) {
+            colours[pen] = preview.palette[static_cast<std::size_t>(pen)];
+        }
     }
     colours[previewGap] = gapGrey << 16 | gapGrey << 8 | gapGrey;
     std::vector<std::uint32_t> pixels(preview.pens.size());

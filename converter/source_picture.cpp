@@ -189,6 +189,10 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
         farIndex[i] = byColour && isFarColour(settings, colour);
         anyFarIndex = anyFarIndex || farIndex[i];
     }
+    if (!byColour && picture.header.indexed) {
+        std::copy_n(picture.palette, 256, converter.sourcePalette);
+        converter.sourcePaletteSize = picture.paletteSize;
+    }
     PixelNotes notes;
     std::memset(converter.cacheUsed, 0, sizeof converter.cacheUsed);
 
@@ -256,6 +260,24 @@ std::string readWholePicture(Converter& converter, const ConverterSettings& sett
     }
     addPixelWarnings(converter, settings, notes);
     return {};
+}
+
+// The palette of an uncompressed 8-bit BMP with a full info header, for the preview: the entries after the
+// info header that lie before the pixel data. header holds got bytes from file byte 14 on.
+void readPlainPalette(Converter& converter, const unsigned char* header, std::size_t got) {
+    const std::uint32_t headerSize =
+        header[0] | header[1] << 8 | header[2] << 16 | static_cast<std::uint32_t>(header[3]) << 24;
+    const std::uint32_t used = got >= 36 ? header[32] | header[33] << 8 | header[34] << 16 |
+                                               static_cast<std::uint32_t>(header[35]) << 24
+                                         : 0;
+    const std::size_t stored = got > headerSize ? (got - headerSize) / 4 : 0;
+    const std::size_t count = std::min<std::size_t>({used == 0 || used > 256 ? 256 : used, stored, 256});
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* entry = header + headerSize + 4 * i;
+        converter.sourcePalette[i] = 0xFF000000u | static_cast<std::uint32_t>(entry[2]) << 16 |
+                                     static_cast<std::uint32_t>(entry[1]) << 8 | entry[0];
+    }
+    converter.sourcePaletteSize = static_cast<std::int32_t>(count);
 }
 
 // The plain reader of an uncompressed 8-bit BMP with a full info header, gfxcut's first and most common
@@ -347,6 +369,7 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
     converter.pictureWidth = converter.pictureHeight = 0;
     converter.pictureBytes = packedRowBytes;
     converter.pictureRows = packedPictureRows;
+    converter.sourcePaletteSize = 0;
     unsigned char* buffer = converter.outputBuffer;
 
     // The file header: only the low half of the pixel data offset is used.
@@ -391,6 +414,7 @@ std::string readSourcePicture(Converter& converter, const ConverterSettings& set
             "source %s is not a usable picture: it ends at byte %d, before its pixel data at byte %d",
             sourceName, static_cast<int>(14 + got), pixelOffset);
     }
+    readPlainPalette(converter, buffer, got);
     if (pixelOffset < 26) {
         // Too short a header for the height's upper half: only its low 16 bits count, as always.
         buffer[10] = buffer[11] = 0;

@@ -401,6 +401,14 @@ std::string nameCuts(Converter& converter, const ConverterSettings& settings,
         used.insert(key(base + "_firmware"));
         used.insert(key(base + "_hardware"));
     }
+    // A C header's palette macros for a target that is not C.
+    const bool paletteMacros = settings.listingPath != nullptr && !listingIsAssembler(settings.listingPath) &&
+                               !targetIsForC(settings) && settings.penCount > 0;
+    for (const char* suffix : {"_PLUS", "_FIRMWARE", "_HARDWARE"}) {
+        if (paletteMacros && (settings.plusPalette == (std::strcmp(suffix, "_PLUS") == 0))) {
+            used.insert(key(base + suffix));
+        }
+    }
     const bool compressed = settings.compression != Compression::none;
     if (settings.listingPath != nullptr && settings.format == OutputFormat::bin && compressed) {
         // The manifest's constants of the whole stream (targetConstants).
@@ -521,8 +529,8 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     }
     // A C header holds declarations and macros only, so that any number of files may include it, and the
     // headers of several appending runs together. The arrays a C target defines are declared extern; the
-    // palette of any other target is given as macros named after the header, which are then never the
-    // same names in two headers.
+    // palette of any other target is given as macros. Every name derives from the target's base name, as
+    // the target's own names do; only the include guard is the header's, since each header needs its own.
     const std::string guard = guardName(settings.listingPath);
     guardStartLines(text, guard);
     text += '\n';
@@ -535,12 +543,12 @@ void writeManifest(const Converter& converter, const ConverterSettings& settings
     }
     if (withPalette && !cTarget && settings.plusPalette) {
         const std::vector<unsigned char> plus = plusPaletteBytes(settings);
-        byteListMacroLine(text, targetBaseName(settings.listingPath) + "_PLUS", plus.data(), plus.size(),
+        byteListMacroLine(text, targetBaseName(settings.targetPath) + "_PLUS", plus.data(), plus.size(),
                           plusComment);
         text += '\n';
     } else if (withPalette && !cTarget) {
         const PaletteBytes palette = paletteBytes(settings);
-        const std::string base = targetBaseName(settings.listingPath);
+        const std::string base = targetBaseName(settings.targetPath);
         byteListMacroLine(text, base + "_FIRMWARE", palette.firmware,
                           static_cast<std::size_t>(settings.penCount), firmwareComment);
         byteListMacroLine(text, base + "_HARDWARE", palette.hardware,

@@ -105,9 +105,27 @@ FileError saveMapNow(Editor& editor) {
     }
     FileError fault = writeLevelMap(editor.level);
     if (!fault.failed()) {
+        stampSavedFiles(editor.level); // before the flags and objects count as saved: it asks which were
+        editor.level.recoveredTo.clear();
         editor.level.savedObjects = editor.level.objects;
         markHistorySaved(editor);
         markFlagsSaved(editor.level); // the flags file, written with the map when they changed
     }
     return fault;
+}
+
+bool saveMapOnRequest(Editor& editor, std::string& message) {
+    if (!editor.state.modified) {
+        return true;
+    }
+    const std::vector<std::string> changed = filesChangedOnDisk(editor.level);
+    if (!changed.empty()) {
+        divertLevelSave(editor.level, changed, message, editor.level.recoveredTo);
+        return false;
+    }
+    if (const FileError fault = saveMapNow(editor); fault.failed()) {
+        message = saveFailureLine(fault);
+        return false;
+    }
+    return true;
 }

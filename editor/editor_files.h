@@ -35,5 +35,11 @@ bool saveMapAtExit(const Editor& editor, std::string& error);
 
 // Write the map now if it was modified, the same safe way as at exit, and mark the history saved. On
 // failure nothing else is written (the edits are still in the editor), modified stays set, and the error
-// says why.
+// says why. It writes whatever the files on disk hold now: saveMapOnRequest looks at them first.
 FileError saveMapNow(Editor& editor);
+
+// Ctrl+S: saveMapNow, unless a file the save would write has changed on disk since it was read or saved.
+// Then none is written over: the edits go to recovery files (divertLevelSave), the level keeps the map's
+// recovery file for the title, and modified stays set. False, with the lines to show in message, when the
+// map was not written.
+bool saveMapOnRequest(Editor& editor, std::string& message);

@@ -4,6 +4,7 @@
 // only code of the program that prints.
 #include "command_line.h"
 #include "graphics/png_file.h"
+#include "output_files.h"
 #include "platform/headless/headless.h"
 #include "session.h"
 
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,9 +28,10 @@ constexpr ProgramText program = {
     "  Right, Shift+Down, Ctrl+Shift+H, Enter, Space, PageUp, ...   a key with its modifiers\n"
     "  Click X Y, RightClick X Y, Drag X1 Y1 X2 Y2, Wheel N, Resize W H   the mouse and the window\n"
     "  Ctrl+Click X Y, Ctrl+Drag X1 Y1 X2 Y2                        painting with the mouse\n"
+    "  Copy FROM TO                                                 another program's copy of a file\n"
     "  # ...                                                        a comment\n"
     "MAPEDIT_CANVAS=picture.png writes the last painted window as a PNG file; MAPEDIT_TITLES=titles.txt\n"
-    "writes every title the window showed, one a line.\n"
+    "writes every title the window showed, one a line; neither may be a file the editor reads or writes.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n",
@@ -44,6 +47,38 @@ bool writeTitles(const std::vector<std::string>& titles, const char* path) {
         ok = std::fprintf(file, "%s\n", title.c_str()) >= 0 && ok;
     }
     return std::fclose(file) == 0 && ok;
+}
+
+// The files the environment asks for, or empty when a name is not set or empty.
+std::string environmentPath(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Refuses a canvas or titles file that is one of the level's files or the other one: the line to print,
+// or empty.
+std::string outputClashLine(const Level& level, const std::string& canvasPath,
+                            const std::string& titlesPath) {
+    std::vector<std::string> outputs;
+    std::vector<const char*> outputNames;
+    for (const auto& [path, name] :
+         {std::pair{canvasPath, "MAPEDIT_CANVAS"}, {titlesPath, "MAPEDIT_TITLES"}}) {
+        if (!path.empty()) {
+            outputs.push_back(path);
+            outputNames.push_back(name);
+        }
+    }
+    const char* const inputNames[] = {"tile sheet", "tile description", "map", "flags file", "objects file"};
+    const OutputClash clash = findOutputClash(
+        outputs, {level.sheetPath, level.descriptionPath, level.mapPath, level.flagsPath, level.objectsPath});
+    if (clash.output < 0) {
+        return "";
+    }
+    const std::string& path = outputs[static_cast<size_t>(clash.output)];
+    const std::string what = clash.input >= 0
+                                 ? inputNames[clash.input]
+                                 : "file of " + std::string(outputNames[static_cast<size_t>(clash.other)]);
+    return "error: " + path + " is the " + what + ": not written over!";
 }
 
 } // namespace
@@ -86,6 +121,12 @@ int main(int argc, char** argv) {
     if (!startMapEditor(*editor, paths, printLine, printWarning)) {
         return 1;
     }
+    const std::string canvasPath = environmentPath("MAPEDIT_CANVAS");
+    const std::string titlesPath = environmentPath("MAPEDIT_TITLES");
+    if (const std::string clash = outputClashLine(editor->level, canvasPath, titlesPath); !clash.empty()) {
+        printLine(clash);
+        return 1;
+    }
     const EditorWindow window = createSessionWindow(*editor);
     if (window != nullptr) {
         for (const ScriptLine& parsed : script) {
@@ -93,19 +134,24 @@ int main(int argc, char** argv) {
         }
     }
     const int status = runStartedEditor(*editor, window.get(), printLine);
-    const char* canvasPath = std::getenv("MAPEDIT_CANVAS");
-    if (canvasPath != nullptr && *canvasPath != '\0' && window != nullptr) {
+    if (!canvasPath.empty() && window != nullptr) {
         if (!writePngFile(headlessCanvas(window.get()), canvasPath)) {
-            std::printf("error: cannot write %s!\n", canvasPath);
+            std::printf("error: cannot write %s!\n", canvasPath.c_str());
             return 1;
         }
     }
-    const char* titlesPath = std::getenv("MAPEDIT_TITLES");
-    if (titlesPath != nullptr && *titlesPath != '\0' && window != nullptr) {
-        if (!writeTitles(headlessTitles(window.get()), titlesPath)) {
-            std::printf("error: cannot write %s!\n", titlesPath);
+    if (!titlesPath.empty() && window != nullptr) {
+        if (!writeTitles(headlessTitles(window.get()), titlesPath.c_str())) {
+            std::printf("error: cannot write %s!\n", titlesPath.c_str());
             return 1;
         }
+    }
+    // A script's copy that failed leaves the run's own test of the files unsound.
+    if (window != nullptr && !headlessFailedCopies(window.get()).empty()) {
+        for (const std::string& line : headlessFailedCopies(window.get())) {
+            printLine(line);
+        }
+        return 1;
     }
     return status;
 }

@@ -18,9 +18,7 @@ void carryOutFileWork(Editor& editor, EditorResult& result, std::string& message
         break;
     case FileWork::saveMap:
         // The edits stay in the editor, which goes on.
-        if (const FileError fault = saveMapNow(editor); fault.failed()) {
-            message = saveFailureLine(fault);
-        }
+        saveMapOnRequest(editor, message);
         break;
     case FileWork::reloadSheet:
         result.repaint = reloadSheet(editor.level, message) || result.repaint;

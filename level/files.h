@@ -84,8 +84,29 @@ FileError writeLevelMap(const Level& level);
 
 // The same, and when they cannot be written the cells go to a recovery file instead (and changed flags to
 // one of their own); error then holds the lines to print (the path and why, and where the edits were
-// saved instead).
+// saved instead). When a file the save would write has been changed on disk by another program since the
+// level read or wrote it (filesChangedOnDisk), none is written: the edits go to the recovery files and
+// error names the changed file.
 bool saveLevelMap(const Level& level, std::string& error);
+
+// The stamp of the file at path as it is now.
+FileStamp fileStampOf(const std::string& path);
+
+// Stamp the map, flags and objects files as they are now: the level has just read them.
+void stampLevelFiles(Level& level);
+
+// After a save wrote them: the stamps of the files it wrote, from the bytes written.
+void stampSavedFiles(Level& level);
+
+// The paths of the files a save would write now (levelSaveOutputs) that differ from their stamps, map
+// first; empty when the save may go ahead.
+std::vector<std::string> filesChangedOnDisk(const Level& level);
+
+// The save when filesChangedOnDisk names a file: every file the save would write goes to a recovery file
+// instead, the files on disk stay as they are. error holds the lines to print; the map's recovery file, or
+// empty, is left in recovered.
+void divertLevelSave(const Level& level, const std::vector<std::string>& changed, std::string& error,
+                     std::string& recovered);
 
 // What the level's map file holds: the cells, then the bytes the file held past them.
 std::string mapFileBytes(const Level& level);

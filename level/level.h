@@ -17,6 +17,19 @@
 // many; a longer file is refused when the map is read.
 constexpr int64_t mapTailLimit = int64_t{16} << 20;
 
+// What a file of the level held when the level last read or wrote it, to tell at the next save whether
+// another program has replaced it since: absent, or an ordinary file's size and a hash of its bytes. A
+// device or a pipe is never read for it; only an ordinary file found different counts as changed. A level
+// built in memory has taken no stamps, and its saves compare nothing.
+struct FileStamp {
+    bool taken = false; // the file was looked at
+    bool exists = false;
+    bool ordinary = false;
+    int64_t size = -1;
+    uint64_t hash = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // The sheet file as it was last read: when it was written and its size; absent when it could not be
 // found. A different stamp means the file has changed since.
 struct SheetStamp {
@@ -46,6 +59,11 @@ struct Level {
     LevelObjects objects;              // the map's objects, from the file beside it (objectsPath)
     LevelObjects savedObjects;         // as that file holds them: the file is written only when they differ
     std::string objectsPath;
+    // The map, flags and objects files as the level last read or wrote them.
+    FileStamp mapStamp;
+    FileStamp flagsStamp;
+    FileStamp objectsStamp;
+    std::string recoveredTo; // where a save put the edits because the map on disk had changed, or empty
 };
 
 // The byte of map cell (column, row), which must lie in the map (insideMap).

@@ -198,6 +198,8 @@ bool loadLevel(Level& level, const LevelPaths& paths, Bitmap& loaded, std::strin
         !readMapFile(level, error) || !readLevelObjects(level, error)) {
         return false;
     }
+    // Stamped as read: a save compares the files with these before it writes over them.
+    stampLevelFiles(level);
     const TileDescription& d = level.description;
     if (!scaledSheetFits(d, sheetWidth, sheetHeight, reason)) {
         error = "error: " + level.descriptionPath + ": " + reason + "!";

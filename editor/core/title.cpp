@@ -32,7 +32,11 @@ std::string windowTitle(const Editor& editor) {
     // The cursor is kept within the map by every command; a map of no cells has no value to show.
     const bool inside = insideMap(d, state.cursorColumn, state.cursorRow);
     const int32_t value = inside ? mapCell(editor, state.cursorColumn, state.cursorRow) : 0;
-    return editor.level.mapPath + (state.modified ? " *" : "") + " - (" + std::to_string(state.cursorColumn) +
-           "," + std::to_string(state.cursorRow) + ") = " + std::to_string(value) + " - brush " +
-           std::to_string(state.brush) + flagsTitle(editor) + objectTitle(editor);
+    // A save that found the map changed on disk put the edits beside it: the title keeps saying where.
+    const std::string recovered =
+        editor.level.recoveredTo.empty() ? "" : " - changed on disk, edits in " + editor.level.recoveredTo;
+    return editor.level.mapPath + (state.modified ? " *" : "") + recovered + " - (" +
+           std::to_string(state.cursorColumn) + "," + std::to_string(state.cursorRow) +
+           ") = " + std::to_string(value) + " - brush " + std::to_string(state.brush) + flagsTitle(editor) +
+           objectTitle(editor);
 }

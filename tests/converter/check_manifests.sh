@@ -27,7 +27,7 @@ for user in 1 2; do
         for header in first second raw_first raw_second first second raw_first raw_second; do
             printf '#include "%s.h"\n' "$header"
         done
-        printf 'static const unsigned char pens%d[] = {raw_first_FIRMWARE, raw_second_HARDWARE};\n' "$user"
+        printf 'static const unsigned char pens%d[] = {raw_FIRMWARE, raw_HARDWARE};\n' "$user"
         printf 'unsigned char use%d(void) {\n' "$user"
         printf '    return (unsigned char)(hero[1][0] + tiles_1[0][0] + tiles_firmware[1] + tiles_hardware[0] +\n'
         printf '                           pens%d[0] + foe_WIDTH + boss_COUNT + tiles_1_OFFSET);\n}\n' "$user"

@@ -213,6 +213,42 @@ TEST(SourceForms, EveryFormGivesEachPixelThePenOfItsColour) {
     }
 }
 
+TEST(SourceForms, WithoutPensEachPenKeepsItsPaletteColourForThePreview) {
+    for (const Form& form : forms) {
+        if (!form.indexed) {
+            continue;
+        }
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> colours = readPpm(pictures + form.reference, width, height);
+        const Bytes file = readBytes(pictures + form.file);
+        for (const bool givenPens : {false, true}) {
+            auto converter = freshConverter();
+            ConverterSettings settings = givenPens ? withPens({0, 26}) : ConverterSettings{};
+            buildPackTable(*converter, settings.mode);
+            settings.sourcePath = "pic";
+            FilePtr source = fileWith(file);
+            ASSERT_EQ(readSourcePicture(*converter, settings, source.get()), "") << form.file;
+            if (givenPens) {
+                EXPECT_EQ(converter->sourcePaletteSize, 0) << form.file; // the -p colours are the pens'
+                continue;
+            }
+            // The preview draws each pixel's pen in the colour the picture shows there.
+            const int perByte = 2 << settings.mode;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const unsigned char byte = converter->packedPicture[y][x / perByte];
+                    const int pen = unpackByte(settings.mode, byte)[static_cast<std::size_t>(x % perByte)];
+                    ASSERT_LT(pen, converter->sourcePaletteSize) << form.file;
+                    ASSERT_EQ(converter->sourcePalette[pen] & 0xFFFFFFu,
+                              colours[static_cast<std::size_t>(y * width + x)])
+                        << form.file << " pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(SourceForms, IndexedFormsGiveTheIndicesAndTheOthersAreRefusedWithoutPens) {
     for (const Form& form : forms) {
         int width = 0;

@@ -3,17 +3,20 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
 namespace {
 
-enum class QueuedKind { key, mouse, resize, focus };
+enum class QueuedKind { key, mouse, resize, focus, copy };
 
 struct QueuedEvent {
     QueuedKind kind = QueuedKind::key;
     HeadlessKey key;
     MouseEvent mouse; // at a window position; for a resize, x and y are the new client size
+    std::string from; // a copy's files
+    std::string to;
 };
 
 } // namespace
@@ -24,6 +27,7 @@ struct Window {
     std::vector<std::string> titles; // every title shown, the first one included, in order
     std::deque<QueuedEvent> queue;
     bool closed = false;
+    std::vector<std::string> failedCopies;
     int32_t unhandledKeys = 0;
     int32_t paintCount = 0;
     int32_t clientWidth = 0; // the client area, larger than the canvas once the user enlarges it
@@ -55,6 +59,18 @@ void headlessQueueResize(Window& window, int32_t width, int32_t height) {
     event.mouse.x = width;
     event.mouse.y = height;
     window.queue.push_back(event);
+}
+
+void headlessQueueCopy(Window& window, const std::string& from, const std::string& to) {
+    QueuedEvent event;
+    event.kind = QueuedKind::copy;
+    event.from = from;
+    event.to = to;
+    window.queue.push_back(event);
+}
+
+const std::vector<std::string>& headlessFailedCopies(const Window* window) {
+    return window->failedCopies;
 }
 
 const Bitmap& headlessCanvas(const Window* window) {
@@ -148,6 +164,17 @@ WindowEvent nextWindowEvent(Window* window) {
             window->clientWidth = std::max(queued.mouse.x, window->canvas.width);
             window->clientHeight = std::max(queued.mouse.y, window->canvas.height);
             break;
+        case QueuedKind::copy: {
+            // Another program's write, between two of the user's events.
+            std::error_code code;
+            std::filesystem::copy_file(queued.from, queued.to,
+                                       std::filesystem::copy_options::overwrite_existing, code);
+            if (code) {
+                window->failedCopies.push_back("error: cannot copy " + queued.from + " to " + queued.to +
+                                               "!");
+            }
+            break;
+        }
         }
     }
     return event;

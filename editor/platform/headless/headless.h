@@ -24,6 +24,12 @@ struct HeadlessKey {
 // always ends.
 void headlessQueueKey(Window& window, const HeadlessKey& key);
 
+// Queue a copy of the file from over the file to, made when the events before it have been taken.
+void headlessQueueCopy(Window& window, const std::string& from, const std::string& to);
+
+// The lines of the queued copies that failed ("error: cannot copy A to B!"), in order.
+const std::vector<std::string>& headlessFailedCopies(const Window* window);
+
 // Queue the window's gaining the focus: the session looks at the sheet file, as on the real windows.
 void headlessQueueFocus(Window& window);
 
@@ -52,11 +58,15 @@ KeyLine parseKeyLine(const std::string& line, HeadlessKey& key);
 // One line of a key script, parsed: a key press, or a mouse action or a resize with its numbers.
 //   Click x y, RightClick x y, Drag x1 y1 x2 y2 (press, move, release), Wheel n (n notches, positive
 //   away from the user), Resize width height; Shift+ and Ctrl+ in front of a mouse action are held.
-enum class ScriptAction { key, click, rightClick, drag, wheel, resize };
+//   Copy from to copies a file over another at that point of the run, as another program might while the
+//   editor is open (a paint program, a version control checkout).
+enum class ScriptAction { key, click, rightClick, drag, wheel, resize, copy };
 struct ScriptLine {
     ScriptAction action = ScriptAction::key;
     HeadlessKey key; // the key, or the modifiers of a mouse action
     int32_t numbers[4] = {};
+    std::string from; // Copy: the file copied
+    std::string to;   // and the file it is copied over
 };
 KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed);
 

@@ -149,6 +149,12 @@ KeyLine parseScriptLine(const std::string& line, ScriptLine& parsed) {
     if (words.size() <= 1 || words.front().front() == '#') {
         return parseKeyLine(line, parsed.key);
     }
+    if (words.size() == 3 && lowered(words.front()) == "copy") {
+        parsed.action = ScriptAction::copy;
+        parsed.from = words[1];
+        parsed.to = words[2];
+        return KeyLine::key;
+    }
     // The action is the last part of the first word, after its modifiers.
     std::string_view first = words.front();
     const std::string_view::size_type plus = first.rfind('+');
@@ -219,6 +225,9 @@ void headlessQueueScriptLine(Window& window, const ScriptLine& parsed) {
     }
     case ScriptAction::resize:
         headlessQueueResize(window, n[0], n[1]);
+        break;
+    case ScriptAction::copy:
+        headlessQueueCopy(window, parsed.from, parsed.to);
         break;
     }
 }

@@ -3,8 +3,8 @@
 #ifndef GFXCUT_TILES_H
 #define GFXCUT_TILES_H
 
-#define tiles_FIRMWARE 0x00, 0x1A /* the pens' firmware colours, pen 0 first */
-#define tiles_HARDWARE 0x54, 0x4B /* the pens' gate array colours */
+#define target_FIRMWARE 0x00, 0x1A /* the pens' firmware colours, pen 0 first */
+#define target_HARDWARE 0x54, 0x4B /* the pens' gate array colours */
 
 #define tiles_WIDTH 1 /* screen bytes a line of a block */
 #define tiles_HEIGHT 4 /* lines a block */

@@ -332,6 +332,71 @@ class Saving(Folder):
         self.assertEqual(read(recovered), bytes(expected))
 
 
+    def test_a_map_another_program_changed_is_kept_and_the_edits_go_beside_it(self):
+        theirs = bytes(range(200))
+        with open(os.path.join(self.root, "theirs.map"), "wb") as f:
+            f.write(theirs)
+        copy = "Copy theirs.map levels/forest.map\n"
+        kept = "error: levels/forest.map has changed on disk since it was read or saved: not written over!\n"
+        edited = bytearray(self.example_map)
+        edited[0] = 2
+        cases = [
+            # script, exit status, output, the recovery files
+            ("Ctrl+Right\nCtrl+Right\nSpace\n" + copy, 1, kept + "edits saved to levels/forest.map.recovered\n",
+             ["forest.map.recovered"]),
+            ("Ctrl+Right\nCtrl+Right\nSpace\n" + copy + "Ctrl+S\n", 1,
+             kept + "edits saved to levels/forest.map.recovered\n" +
+             kept + "edits saved to levels/forest.map.recovered-1\n",
+             ["forest.map.recovered", "forest.map.recovered-1"]),
+            # the same bytes written again are no change
+            ("Ctrl+Right\nCtrl+Right\nSpace\nCopy levels/forest.map same.map\nCopy same.map levels/forest.map\n", 0, "", []),
+        ]
+        for script, status, output, recovered in cases:
+            with self.subTest(script=script):
+                shutil.copy(os.path.join(EXAMPLES, "forest.map"), self.levels)
+                for name in os.listdir(self.levels):
+                    if ".recovered" in name:
+                        os.remove(self.path(name))
+                env = without_display()
+                env["MAPEDIT_TITLES"] = os.path.join(self.root, "titles.txt")
+                self.assertEqual(self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], script, env), (status, output))
+                self.assertEqual(read(self.path("forest.map")), theirs if status else bytes(edited))
+                self.assertEqual(sorted(n for n in os.listdir(self.levels) if ".recovered" in n), recovered)
+                for name in recovered:
+                    self.assertEqual(read(self.path(name)), bytes(edited))
+                with open(env["MAPEDIT_TITLES"]) as f:
+                    last = f.read().splitlines()[-1]
+                self.assertEqual("changed on disk, edits in levels/forest.map.recovered" in last,
+                                 "Ctrl+S" in script)
+
+    def test_a_failed_copy_in_the_script_is_named(self):
+        status, output = self.run_program(HEADLESS, ["-", "levels/forest.til", "-"],
+                                          "Copy missing.map levels/forest.map\n")
+        self.assertEqual((status, output), (1, "error: cannot copy missing.map to levels/forest.map!\n"))
+
+    def test_a_canvas_or_titles_file_that_is_a_file_of_the_level_is_refused(self):
+        cases = [
+            ({"MAPEDIT_CANVAS": "levels/forest.map"}, "error: levels/forest.map is the map: not written over!\n"),
+            ({"MAPEDIT_TITLES": "levels/forest.til"},
+             "error: levels/forest.til is the tile description: not written over!\n"),
+            ({"MAPEDIT_CANVAS": "./levels/forest.dib"},
+             "error: ./levels/forest.dib is the tile sheet: not written over!\n"),
+            ({"MAPEDIT_TITLES": "levels/forest.flags"},
+             "error: levels/forest.flags is the flags file: not written over!\n"),
+            ({"MAPEDIT_CANVAS": "levels/forest.objects"},
+             "error: levels/forest.objects is the objects file: not written over!\n"),
+            ({"MAPEDIT_CANVAS": "out.png", "MAPEDIT_TITLES": "out.png"},
+             "error: out.png is the file of MAPEDIT_CANVAS: not written over!\n"),
+        ]
+        for variables, line in cases:
+            with self.subTest(variables=variables):
+                before = {n: read(self.path(n)) for n in os.listdir(self.levels)}
+                env = without_display()
+                env.update(variables)
+                self.assertEqual(self.run_program(HEADLESS, ["-", "levels/forest.til", "-"], "Ctrl+Right\nSpace\n", env), (1, line))
+                self.assertEqual({n: read(self.path(n)) for n in os.listdir(self.levels)}, before)
+                self.assertFalse(os.path.exists(os.path.join(self.root, "out.png")))
+
 
 def cell(column, row):
     return row * 24 + column
