@@ -223,9 +223,12 @@ bool writeObjectsText(int file, const LevelObjects& objects) {
     return ok;
 }
 
-// The edited objects to the first of their recovery names that can be created afresh; a line either way.
-bool writeObjectsRecovery(const Level& level) {
-    for (const std::string& candidate : guard.objectsCandidates) {
+// The text `write` puts in a file to the first of the recovery names `candidates` gives that can be created
+// afresh; a line either way (the name after `savedText`, or `lostText`). Nothing here allocates.
+template <typename Write, size_t savedSize, size_t lostSize>
+bool writeTextRecovery(const std::vector<std::string>& candidates, Write write,
+                       const char (&savedText)[savedSize], const char (&lostText)[lostSize]) {
+    for (const std::string& candidate : candidates) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (!buildName(candidate, attempt)) {
                 break;
@@ -234,41 +237,31 @@ bool writeObjectsRecovery(const Level& level) {
             if (file < 0) {
                 continue;
             }
-            const bool written = writeObjectsText(file, level.objects);
+            const bool written = write(file);
             if (closeFile(file) && written) {
-                printNameLine(objectsSavedPrefix);
+                printNameLine(savedText);
                 return true;
             }
             removeFile(guard.name);
             break;
         }
     }
-    printRaw(objectsLostLine, sizeof objectsLostLine - 1);
+    printRaw(lostText, lostSize - 1);
     return false;
 }
 
-// The edited flags to the first of their recovery names that can be created afresh; a line either way.
+// The edited objects to their recovery file.
+bool writeObjectsRecovery(const Level& level) {
+    return writeTextRecovery(
+        guard.objectsCandidates, [&](int file) { return writeObjectsText(file, level.objects); },
+        objectsSavedPrefix, objectsLostLine);
+}
+
+// The edited flags to their recovery file.
 bool writeFlagsRecovery(const Level& level) {
-    for (const std::string& candidate : guard.flagsCandidates) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (!buildName(candidate, attempt)) {
-                break;
-            }
-            const int file = openFresh(guard.name);
-            if (file < 0) {
-                continue;
-            }
-            const bool written = writeFlagsText(file, level.flags);
-            if (closeFile(file) && written) {
-                printNameLine(flagsSavedPrefix);
-                return true;
-            }
-            removeFile(guard.name);
-            break;
-        }
-    }
-    printRaw(flagsLostLine, sizeof flagsLostLine - 1);
-    return false;
+    return writeTextRecovery(
+        guard.flagsCandidates, [&](int file) { return writeFlagsText(file, level.flags); }, flagsSavedPrefix,
+        flagsLostLine);
 }
 
 bool writeMapRecovery(const Editor* editor) {
