@@ -134,7 +134,7 @@ listed=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | t
 expected="LICENSE.txt README.txt examples/cpc/build.sh examples/cpc/cpc.c examples/cpc/cpc.h \
 examples/cpc/crt0.s examples/cpc/game.h examples/cpc/hero.cut examples/cpc/hero.png examples/cpc/main.c \
 examples/cpc/make_pictures.py examples/cpc/title.png examples/forest.dib examples/forest.flags \
-examples/forest.map examples/forest.til examples/slanted.dib examples/slanted.map examples/slanted.til examples/tiles.bmp examples/tiles.cut \
+examples/forest.map examples/forest.objects examples/forest.til examples/slanted.dib examples/slanted.map examples/slanted.til examples/tiles.bmp examples/tiles.cut \
 gfxcut.exe keys.txt mapedit.exe mapexport.exe mapimport.exe z80/zx0_decompress.asm z80/zx0_decompress.h \
 z80/zx0_decompress.s z80/zx0_decompress_fast.asm z80/zx0_decompress_fast.h z80/zx0_decompress_fast.s "
 [ "$listed" = "$expected" ] || fail "$zip holds $listed"
