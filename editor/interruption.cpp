@@ -223,7 +223,7 @@ bool writeObjectsText(int file, const LevelObjects& objects) {
     return ok;
 }
 
-// The text `write` puts in a file to the first of the recovery names `candidates` gives that can be created
+// What `write` puts in a file, to the first of the recovery names `candidates` gives that can be created
 // afresh; a line either way (the name after `savedText`, or `lostText`). Nothing here allocates.
 template <typename Write, size_t savedSize, size_t lostSize>
 bool writeTextRecovery(const std::vector<std::string>& candidates, Write write,
@@ -264,29 +264,16 @@ bool writeFlagsRecovery(const Level& level) {
         flagsLostLine);
 }
 
+// The edited map (its cells and the tail that followed them) to its recovery file.
 bool writeMapRecovery(const Editor* editor) {
     const auto cells = static_cast<size_t>(mapCellCount(editor->level.description));
-    for (const std::string& candidate : guard.candidates) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (!buildName(candidate, attempt)) {
-                break;
-            }
-            const int file = openFresh(guard.name);
-            if (file < 0) {
-                continue;
-            }
-            const bool written = writeAll(file, editor->level.mapCells, cells) &&
-                                 writeAll(file, editor->level.mapTail.data(), editor->level.mapTail.size());
-            if (closeFile(file) && written) {
-                printNameLine(savedPrefix);
-                return true;
-            }
-            removeFile(guard.name);
-            break; // a file that cannot be written here: the next place
-        }
-    }
-    printRaw(lostLine, sizeof lostLine - 1);
-    return false;
+    return writeTextRecovery(
+        guard.candidates,
+        [&](int file) {
+            return writeAll(file, editor->level.mapCells, cells) &&
+                   writeAll(file, editor->level.mapTail.data(), editor->level.mapTail.size());
+        },
+        savedPrefix, lostLine);
 }
 
 } // namespace
